@@ -1,0 +1,154 @@
+#include "admin/core/config_syntax.h"
+
+#include "platform/files.h"
+
+namespace tovik {
+namespace {
+
+// A zero-terminated buffer ends at its first NUL byte.
+void CutAtNul(std::string& text) {
+  size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+}
+
+// Stores a byte at the current position; a CR is stored but the position does not
+// advance, so the next byte overwrites it. Returns the new position.
+inline void Store(std::string& buf, size_t& pos, char c) {
+  if (pos < buf.size())
+    buf[pos] = c;
+  else
+    buf.push_back(c);
+  if (c != '\r') ++pos;
+}
+
+// The buffer ends at `pos`: the terminating byte overwrote whatever stood there.
+inline void Terminate(std::string& buf, size_t pos) {
+  buf.resize(pos);
+  CutAtNul(buf);
+}
+
+// The buffer's content at the end of the file: the positions written so far, plus a CR
+// left at the end (nothing overwrote it).
+inline void Finish(std::string& buf, size_t pos) {
+  if (buf.size() > pos + 1) buf.resize(pos + 1);
+  if (buf.size() == pos + 1 && buf[pos] != '\r') buf.resize(pos);
+  CutAtNul(buf);
+}
+
+}  // namespace
+
+LineResult ConfigFileReader::ReadConfigLine(std::string& key, std::string& value) {
+  key.clear();
+  value.clear();
+  size_t kpos = 0;
+  for (;;) {
+    if (pos_ >= bytes_.size()) {
+      Finish(key, kpos);
+      return LineEndOfFile;
+    }
+    char c = bytes_[pos_++];
+    if (c == '=') {  // overwrites a CR left at this position, then ends the key
+      Terminate(key, kpos);
+      break;
+    }
+    if (c == '\n') {
+      Finish(key, kpos);
+      return LineWithoutEquals;
+    }
+    Store(key, kpos, c);
+    if (kpos >= kConfigBufferSize) {
+      key.clear();
+      overflowed_ = true;
+      return LineIncomplete;
+    }
+  }
+  size_t vpos = 0;
+  for (;;) {
+    if (pos_ >= bytes_.size()) {
+      Finish(value, vpos);
+      return LineIncomplete;
+    }
+    char c = bytes_[pos_++];
+    if (c == '\n') {
+      Terminate(value, vpos);
+      return LineComplete;
+    }
+    Store(value, vpos, c);
+    if (vpos >= kConfigBufferSize) {
+      key.clear();
+      value.clear();
+      overflowed_ = true;
+      return LineIncomplete;
+    }
+  }
+}
+
+void TrimBlanks(std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    text.clear();
+    return;
+  }
+  size_t last = text.find_last_not_of(' ');
+  text = text.substr(first, last - first + 1);
+}
+
+bool KeyEquals(std::string_view key, std::string_view name) {
+  if (key.size() != name.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    unsigned char a = key[i], b = name[i];
+    if (a >= 'A' && a <= 'Z') a += 32;
+    if (b >= 'A' && b <= 'Z') b += 32;
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool StartsWithLetter(std::string_view value, char letter) {
+  if (value.empty()) return false;
+  return KeyEquals(value.substr(0, 1), std::string_view(&letter, 1));
+}
+
+std::int32_t ConvertNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint32_t n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    n = n * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  if (negative) n = 0u - n;
+  return static_cast<std::int32_t>(n);
+}
+
+void ForEachSetting(
+    std::string_view bytes, ReadStatus& status,
+    const std::function<void(const std::string& key, const std::string& value)>& apply) {
+  ConfigFileReader reader(bytes);
+  std::string key, value;
+  for (;;) {
+    LineResult r = reader.ReadConfigLine(key, value);
+    bool skip = key.empty() || key[0] == ' ' || key[0] == '#' || key[0] == ';' ||
+                key[0] == '[' || r == LineWithoutEquals || value.empty();
+    if (!skip) {
+      TrimBlanks(key);
+      TrimBlanks(value);
+      apply(key, value);
+    }
+    if (r != LineComplete && r != LineWithoutEquals) break;
+  }
+  if (reader.overflowed()) status.cut_short = true;
+}
+
+ReadStatus ReadSettingsFile(
+    const std::string& path,
+    const std::function<void(const std::string& key, const std::string& value)>& apply) {
+  ReadStatus status;
+  auto bytes = platform::ReadWholeFile(platform::ResolveCaseInsensitive(path));
+  if (!bytes) return status;
+  status.opened = true;
+  ForEachSetting(*bytes, status, apply);
+  return status;
+}
+
+}  // namespace tovik

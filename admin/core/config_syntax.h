@@ -1,0 +1,72 @@
+// The one syntax of every configuration file: the line reader, the trimming rule,
+// key comparison, the first-letter test, number conversion and the reading loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tovik {
+
+enum LineResult {
+  LineComplete = 0,       // "=" found, value ended by LF
+  LineWithoutEquals = 1,  // LF before any "="
+  LineEndOfFile = 3,      // end of file before any "=" on this line
+  LineIncomplete = 4,     // key or value reached 1024 bytes, or end of file inside the value
+};
+
+// Key and value buffers hold at most this many characters (plus the terminating zero).
+inline constexpr size_t kConfigBufferSize = 1024;
+
+// Reads lines from a file's bytes, one at a time, exactly as the byte-wise reader does.
+class ConfigFileReader {
+ public:
+  explicit ConfigFileReader(std::string_view bytes) : bytes_(bytes) {}
+
+  // Fills `key` and `value` with the line's texts as zero-terminated buffers would hold
+  // them: CR bytes are dropped except one left at the very end by the end of the file,
+  // and a text ends at its first NUL byte. After an overflow (a key or value of 1024
+  // characters) both are left empty and overflowed() becomes true.
+  LineResult ReadConfigLine(std::string& key, std::string& value);
+
+  bool overflowed() const { return overflowed_; }
+  size_t position() const { return pos_; }
+
+ private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+  bool overflowed_ = false;
+};
+
+// Removes leading and trailing spaces (0x20 only) in place.
+void TrimBlanks(std::string& text);
+
+// Equal after folding 'A'..'Z' onto 'a'..'z'; every other byte must match.
+bool KeyEquals(std::string_view key, std::string_view name);
+
+// The value's first character equals `letter` in either case; an empty value starts with none.
+bool StartsWithLetter(std::string_view value, char letter);
+
+// Lenient decimal conversion: leading white space, one optional sign, digits up to the
+// first non-digit; no digits give 0; no overflow check (the value wraps at 32 bits).
+std::int32_t ConvertNumber(std::string_view text);
+
+// How a reading loop ended.
+struct ReadStatus {
+  bool opened = false;     // the file existed and could be read
+  bool cut_short = false;  // a line of 1024 or more characters ended the reading
+};
+
+// The standard reading loop over a file's bytes: skips comment, header and indented
+// lines, lines without "=", and lines whose key or value is empty before trimming;
+// trims both and hands every other setting to `apply` in file order.
+void ForEachSetting(std::string_view bytes, ReadStatus& status,
+                    const std::function<void(const std::string& key, const std::string& value)>& apply);
+
+// Reads `path` (found without regard to case) and runs the standard loop over it.
+ReadStatus ReadSettingsFile(
+    const std::string& path,
+    const std::function<void(const std::string& key, const std::string& value)>& apply);
+
+}  // namespace tovik

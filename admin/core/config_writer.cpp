@@ -1,0 +1,43 @@
+#include "admin/core/config_writer.h"
+
+namespace tovik {
+
+void ConfigWriter::Section(std::string_view name) {
+  if (!first_section_) out_ += "\r\n";
+  first_section_ = false;
+  out_ += '[';
+  out_ += name;
+  out_ += "]\r\n";
+}
+
+void ConfigWriter::Setting(std::string_view key, std::string_view value) {
+  out_ += key;
+  out_ += '=';
+  out_ += value;
+  out_ += "\r\n";
+}
+
+void ConfigWriter::YesNo(std::string_view key, bool yes) { Setting(key, yes ? "Yes" : "No"); }
+
+void ConfigWriter::Number(std::string_view key, std::int64_t value) {
+  Setting(key, std::to_string(value));
+}
+
+void ConfigWriter::Line(std::string_view text) {
+  out_ += text;
+  out_ += "\r\n";
+}
+
+std::string IndexText(std::uint32_t n, int radix) {
+  if (n == 0) return "0";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char buf[16];
+  int i = 16;
+  while (n) {
+    buf[--i] = kDigits[n % static_cast<unsigned>(radix)];
+    n /= static_cast<unsigned>(radix);
+  }
+  return std::string(buf + i, buf + 16);
+}
+
+}  // namespace tovik

@@ -1,0 +1,32 @@
+// Builds a configuration file the way every writer does: sections separated by an
+// empty line, "Key=Value" settings, CR LF line ends, values written exactly as held.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tovik {
+
+class ConfigWriter {
+ public:
+  // "[name]"; every section after the first is preceded by an empty line.
+  void Section(std::string_view name);
+  void Setting(std::string_view key, std::string_view value);
+  void YesNo(std::string_view key, bool yes);
+  void Number(std::string_view key, std::int64_t value);
+  // A bare line (for files whose Part gives raw lines).
+  void Line(std::string_view text);
+
+  const std::string& bytes() const { return out_; }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+  bool first_section_ = true;
+};
+
+// The index text of an indexed key: decimal, or lower-case hexadecimal without prefix.
+std::string IndexText(std::uint32_t n, int radix);
+
+}  // namespace tovik

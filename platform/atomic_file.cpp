@@ -1,0 +1,146 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr size_t kBufferLimit = 1 << 16;
+
+std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Follows a symbolic link so that the file it names is the one replaced.
+std::string RealTarget(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved)) return resolved;
+  }
+  return path;
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+bool AtomicFile::Open(const std::string& path) {
+  Discard();
+  target_ = RealTarget(path);
+  size_t slash = target_.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  struct stat st;
+  if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    error_ = Reason("open");
+    return false;
+  }
+  temp_ = dir + "." + base + ".XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) {
+    error_ = Reason("open");
+    temp_.clear();
+    return false;
+  }
+  // Keep the old file's permissions; a new file gets the usual mode under the umask.
+  mode_t mode;
+  if (::stat(target_.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd_, mode);
+  failed_ = false;
+  error_.clear();
+  buffer_.clear();
+  return true;
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  if (fd_ < 0 || failed_) return;
+  if (buffer_.size() + bytes.size() > kBufferLimit) {
+    Flush();
+    if (bytes.size() > kBufferLimit) {
+      buffer_.assign(bytes);
+      Flush();
+      return;
+    }
+  }
+  buffer_.append(bytes);
+}
+
+void AtomicFile::Flush() {
+  size_t done = 0;
+  while (!failed_ && done < buffer_.size()) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failed_ = true;
+      error_ = Reason("write");
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  buffer_.clear();
+}
+
+bool AtomicFile::Commit() {
+  if (fd_ < 0) return false;
+  Flush();
+  if (!failed_ && ::fsync(fd_) != 0) {
+    failed_ = true;
+    error_ = Reason("sync");
+  }
+  if (::close(fd_) != 0 && !failed_) {
+    failed_ = true;
+    error_ = Reason("close");
+  }
+  fd_ = -1;
+  if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    failed_ = true;
+    error_ = Reason("rename");
+  }
+  if (failed_) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void AtomicFile::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+  buffer_.clear();
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+  AtomicFile file;
+  bool ok = file.Open(path);
+  if (ok) {
+    file.Write(bytes);
+    ok = file.Commit();
+  }
+  if (!ok && error) *error = file.error();
+  return ok;
+}
+
+bool CreateEmptyFile(const std::string& path) { return WriteFileAtomically(path, {}); }
+
+}  // namespace platform

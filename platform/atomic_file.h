@@ -1,0 +1,47 @@
+// Atomic replacement of a file: the bytes go to a temporary file in the same
+// directory, are flushed to disk and renamed over the old file, which keeps its
+// permissions. A failure at any step leaves the old file exactly as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile();  // discards an uncommitted temporary file
+
+  // Creates the temporary file beside `path`; false when that is not possible
+  // (what the callers treat as "the file cannot be opened for writing").
+  bool Open(const std::string& path);
+  // Buffers and writes; errors are remembered and reported by Commit().
+  void Write(std::string_view bytes);
+  // Flushes, syncs and renames over the target. False on any write error.
+  bool Commit();
+  void Discard();
+
+  const std::string& error() const { return error_; }
+
+ private:
+  void Flush();
+
+  std::string target_;
+  std::string temp_;
+  std::string buffer_;
+  std::string error_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Opens, writes and commits in one call. `error` (when given) receives the reason.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::string* error = nullptr);
+
+// Creates `path` empty or empties it (a marker file); false on failure.
+bool CreateEmptyFile(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/settings_store.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/atomic_file.h"
+#include "platform/files.h"
+#include "platform/ini_document.h"
+
+namespace platform {
+namespace {
+
+// Creates every missing level of a directory path.
+bool MakePath(const std::string& dir) {
+  if (dir.empty()) return false;
+  std::string partial;
+  size_t pos = 0;
+  while (pos <= dir.size()) {
+    size_t next = dir.find('/', pos);
+    if (next == std::string::npos) next = dir.size();
+    partial = dir.substr(0, next);
+    if (!partial.empty() && !DirectoryPresent(partial)) ::mkdir(partial.c_str(), 0700);
+    pos = next + 1;
+  }
+  return DirectoryPresent(dir);
+}
+
+class IniFileStore : public SettingsStore {
+ public:
+  IniFileStore(std::string dir, std::string file, size_t max_value)
+      : dir_(std::move(dir)), file_(std::move(file)), max_value_(max_value) {}
+
+  std::string GetString(std::string_view section, std::string_view name,
+                        std::string_view fallback) const override {
+    auto text = ReadWholeFile(Path());
+    if (!text) return std::string(fallback);
+    auto value = IniDocument::Parse(*text).Get(section, name);
+    std::string out = value ? *value : std::string(fallback);
+    if (max_value_ && out.size() > max_value_) out.resize(max_value_);
+    return out;
+  }
+
+  bool SetString(std::string_view section, std::string_view name,
+                 std::string_view value) override {
+    if (!MakePath(dir_)) return false;
+    std::string path = Path();
+    auto text = ReadWholeFile(path);
+    IniDocument doc = IniDocument::Parse(text ? *text : std::string());
+    doc.Set(section, name, value);
+    return WriteFileAtomically(path, doc.Serialize());
+  }
+
+  std::string Location() const override { return Path(); }
+
+ private:
+  std::string Path() const { return FindInDirectory(WithTrailingSeparator(dir_), file_); }
+
+  std::string dir_;
+  std::string file_;
+  size_t max_value_;
+};
+
+}  // namespace
+
+std::string ConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg) return xdg;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.config";
+}
+
+std::unique_ptr<SettingsStore> OpenUserStore(std::string_view program, std::string root) {
+  if (root.empty()) root = ConfigHome() + "/Vantre/Tovik";
+  return std::make_unique<IniFileStore>(root, std::string(program) + ".ini", 0);
+}
+
+std::unique_ptr<SettingsStore> OpenProfileFile(std::string_view file_name, size_t max_value,
+                                               std::string root) {
+  if (root.empty()) root = ConfigHome();
+  return std::make_unique<IniFileStore>(root, std::string(file_name), max_value);
+}
+
+std::string ProgramNameFromPath(std::string_view argv0) {
+  size_t slash = argv0.find_last_of("/\\");
+  if (slash != std::string_view::npos) argv0.remove_prefix(slash + 1);
+  size_t dot = argv0.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) argv0 = argv0.substr(0, dot);
+  return std::string(argv0);
+}
+
+}  // namespace platform
