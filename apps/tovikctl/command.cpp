@@ -1,0 +1,57 @@
+#include "apps/tovikctl/command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace tovikctl {
+namespace {
+
+std::vector<Command>& Registry() {
+  static std::vector<Command> commands;
+  return commands;
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(Command command) {
+  auto& all = Registry();
+  all.push_back(std::move(command));
+  std::sort(all.begin(), all.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+}
+
+const std::vector<Command>& AllCommands() { return Registry(); }
+
+bool WantsHelp(const Args& args) {
+  return std::any_of(args.begin(), args.end(),
+                     [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+int PrintHelp(const std::string& name) {
+  for (const auto& c : AllCommands()) {
+    if (c.name != name) continue;
+    std::cout << "usage: tovikctl " << c.usage << "\n\n" << c.summary << "\n";
+    if (!c.help.empty()) std::cout << "\n" << c.help << (c.help.back() == '\n' ? "" : "\n");
+    return 0;
+  }
+  return kUsageError;
+}
+
+int UsageError(const std::string& name, const std::string& problem) {
+  std::cerr << "tovikctl " << name << ": " << problem << "\n";
+  for (const auto& c : AllCommands())
+    if (c.name == name) std::cerr << "usage: tovikctl " << c.usage << "\n";
+  return kUsageError;
+}
+
+bool TakeValue(const Args& args, size_t& i, const std::string& flag, std::string& out,
+               const std::string& command) {
+  if (i + 1 >= args.size()) {
+    UsageError(command, flag + " needs a value");
+    return false;
+  }
+  out = args[++i];
+  return true;
+}
+
+}  // namespace tovikctl

@@ -1,0 +1,36 @@
+// The commands of tovikctl. Each cmd_*.cpp file registers one or more commands with a
+// static CommandRegistration; main() finds them by name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovikctl {
+
+using Args = std::vector<std::string>;
+
+struct Command {
+  std::string name;     // first word on the command line
+  std::string usage;    // one line: "apply --base DIR [--create]"
+  std::string summary;  // one line of what it does
+  std::string help;     // the full text printed by --help
+  int (*run)(const Args& args);  // args after the command name; returns the exit code
+};
+
+struct CommandRegistration {
+  explicit CommandRegistration(Command command);
+};
+
+const std::vector<Command>& AllCommands();
+
+// Small helpers for option parsing. Exit code 2 means the command line was wrong.
+inline constexpr int kUsageError = 2;
+bool WantsHelp(const Args& args);
+int PrintHelp(const std::string& name);
+int UsageError(const std::string& name, const std::string& problem);
+
+// Takes "--flag VALUE" at args[i]; returns false (and prints) when the value is missing.
+bool TakeValue(const Args& args, size_t& i, const std::string& flag, std::string& out,
+               const std::string& command);
+
+}  // namespace tovikctl
