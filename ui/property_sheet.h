@@ -1,0 +1,70 @@
+// A modal property sheet: tabbed pages with OK, Cancel and Help. Pages are created
+// when first shown; leaving a page runs its checks, and a failed check keeps it in
+// front (the tab change or the OK is vetoed). OK applies every created page in tab
+// order; Cancel gives every created page its cancel step.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/property_page.h"
+#include "ui/ui_services.h"
+
+namespace ui {
+
+class SheetObserver {
+ public:
+  virtual ~SheetObserver() = default;
+  virtual void PageCreated(int /*index*/) {}
+  virtual void ActivePageChanged(int /*index*/) {}
+  virtual void SheetClosed(int /*result*/) {}
+};
+
+class PropertySheet {
+ public:
+  PropertySheet(std::string caption, Ui& ui);
+
+  const std::string& Caption() const { return caption_; }
+  Ui& ui() const { return ui_; }
+  void AddPage(PropertyPage* page);
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  PropertyPage& Page(int index) const { return *pages_[index]; }
+  int IndexOf(const PropertyPage* page) const;
+  int ActiveIndex() const { return active_; }
+  PropertyPage* ActivePage() const { return active_ >= 0 ? pages_[active_] : nullptr; }
+
+  // Opens the sheet on its first tab (the pages' own first showing does the rest).
+  void Open();
+  // Shows the page at `index`: leaves the current one (its checks may veto), creates
+  // the new one if needed and tells it that it is shown. False when vetoed.
+  bool SetActivePage(int index);
+  bool SetActivePage(const PropertyPage* page) { return SetActivePage(IndexOf(page)); }
+
+  // The buttons. OK returns true when the sheet closed.
+  bool PressOK();
+  void PressCancel();
+  void PressHelp();
+  void SetHelpHandler(std::function<void()> handler) { help_ = std::move(handler); }
+
+  bool Closed() const { return closed_; }
+  int Result() const { return result_; }
+  // Runs the sheet through the Ui (a window, or a script in tests).
+  int DoModal();
+
+  void SetObserver(SheetObserver* observer) { observer_ = observer; }
+
+ private:
+  void Close(int result);
+
+  std::string caption_;
+  Ui& ui_;
+  std::vector<PropertyPage*> pages_;
+  int active_ = -1;
+  bool closed_ = false;
+  int result_ = 0;
+  std::function<void()> help_;
+  SheetObserver* observer_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,154 @@
+#include "ui/report_list.h"
+
+#include <algorithm>
+
+#include "ui/dialog_observer.h"
+
+namespace ui {
+namespace {
+
+const std::string kEmpty;
+
+// Case-insensitive ordering of the first column, as a sorted list view compares.
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
+
+void ReportListModel::InsertColumn(int index, std::string header, int width) {
+  index = std::clamp(index, 0, ColumnCount());
+  columns_.insert(columns_.begin() + index, {std::move(header), width});
+  if (observer_) observer_->ListReset(id_);
+}
+
+int ReportListModel::InsertRow(int index, std::string text) {
+  index = std::clamp(index, 0, RowCount());
+  Row row;
+  row.cells.push_back(std::move(text));
+  rows_.insert(rows_.begin() + index, std::move(row));
+  if (focused_ >= index) ++focused_;
+  if (observer_) observer_->ListRowsInserted(id_, index, 1);
+  return index;
+}
+
+int ReportListModel::InsertSorted(std::string text) {
+  auto it = std::upper_bound(rows_.begin(), rows_.end(), text, [](const std::string& t, const Row& r) {
+    return CompareIgnoringCase(t, r.cells.empty() ? kEmpty : r.cells[0]) < 0;
+  });
+  return InsertRow(static_cast<int>(it - rows_.begin()), std::move(text));
+}
+
+void ReportListModel::AppendRows(std::vector<std::vector<std::string>> rows) {
+  if (rows.empty()) return;
+  int first = RowCount();
+  rows_.reserve(rows_.size() + rows.size());
+  for (auto& cells : rows) rows_.push_back({std::move(cells), false, 0});
+  if (observer_) observer_->ListRowsInserted(id_, first, static_cast<int>(rows.size()));
+}
+
+void ReportListModel::DeleteRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  rows_.erase(rows_.begin() + row);
+  if (focused_ == row)
+    focused_ = -1;
+  else if (focused_ > row)
+    --focused_;
+  if (observer_) observer_->ListRowsRemoved(id_, row, 1);
+}
+
+void ReportListModel::DeleteAll() {
+  rows_.clear();
+  focused_ = -1;
+  if (observer_) observer_->ListReset(id_);
+}
+
+const std::string& ReportListModel::Text(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0) return kEmpty;
+  const auto& cells = rows_[row].cells;
+  return column < static_cast<int>(cells.size()) ? cells[column] : kEmpty;
+}
+
+void ReportListModel::SetText(int row, int column, std::string text) {
+  if (row < 0 || row >= RowCount() || column < 0) return;
+  auto& cells = rows_[row].cells;
+  if (static_cast<int>(cells.size()) <= column) cells.resize(column + 1);
+  cells[column] = std::move(text);
+  if (observer_) observer_->ListRowsChanged(id_, row, row);
+}
+
+int ReportListModel::FindText(std::string_view text) const {
+  for (int i = 0; i < RowCount(); ++i)
+    if (CompareIgnoringCase(Text(i, 0), text) == 0) return i;
+  return -1;
+}
+
+void ReportListModel::SwapRows(int a, int b) {
+  if (a < 0 || b < 0 || a >= RowCount() || b >= RowCount() || a == b) return;
+  std::swap(rows_[a], rows_[b]);
+  if (focused_ == a)
+    focused_ = b;
+  else if (focused_ == b)
+    focused_ = a;
+  if (observer_) observer_->ListRowsChanged(id_, std::min(a, b), std::max(a, b));
+}
+
+void ReportListModel::SetSelected(int row, bool selected) {
+  if (row < 0 || row >= RowCount() || rows_[row].selected == selected) return;
+  rows_[row].selected = selected;
+  NotifySelection();
+}
+
+void ReportListModel::SelectOnly(int row) {
+  for (auto& r : rows_) r.selected = false;
+  if (row >= 0 && row < RowCount()) rows_[row].selected = true;
+  NotifySelection();
+}
+
+void ReportListModel::ClearSelection() { SelectOnly(-1); }
+
+int ReportListModel::SelectedCount() const {
+  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.selected; }));
+}
+
+int ReportListModel::NextSelected(int after) const {
+  for (int i = std::max(after + 1, 0); i < RowCount(); ++i)
+    if (rows_[i].selected) return i;
+  return -1;
+}
+
+std::vector<int> ReportListModel::SelectedRows() const {
+  std::vector<int> out;
+  for (int i = 0; i < RowCount(); ++i)
+    if (rows_[i].selected) out.push_back(i);
+  return out;
+}
+
+void ReportListModel::SetFocusedRow(int row) {
+  focused_ = (row >= 0 && row < RowCount()) ? row : -1;
+  NotifySelection();
+}
+
+void ReportListModel::EnsureVisible(int row) {
+  if (observer_ && row >= 0 && row < RowCount()) observer_->EnsureVisible(id_, row);
+}
+
+void ReportListModel::UserSetSelection(const std::vector<int>& rows, int focused) {
+  for (auto& r : rows_) r.selected = false;
+  for (int row : rows)
+    if (row >= 0 && row < RowCount()) rows_[row].selected = true;
+  focused_ = (focused >= 0 && focused < RowCount()) ? focused : -1;
+}
+
+void ReportListModel::NotifySelection() {
+  if (observer_) observer_->ListSelectionChanged(id_);
+}
+
+}  // namespace ui

@@ -1,0 +1,82 @@
+// The rows of a report-style list view (and of a list box): columns, cell texts,
+// selection, focus and item data. Built for large lists: rows live in one vector
+// and every change is reported to the renderer as a range.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+class DialogObserver;
+
+struct ReportColumn {
+  std::string header;
+  int width = 100;  // pixels
+};
+
+class ReportListModel {
+ public:
+  // Columns.
+  void InsertColumn(int index, std::string header, int width);
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  const ReportColumn& Column(int index) const { return columns_[index]; }
+
+  // Rows.
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  // Inserts a row with its first column's text; returns its index. With `sorted`
+  // (ascending, ignoring case as list views sort) the index is where it belongs.
+  int InsertRow(int index, std::string text);
+  int InsertSorted(std::string text);
+  // Appends many rows at once (cells per row); one notification.
+  void AppendRows(std::vector<std::vector<std::string>> rows);
+  void DeleteRow(int row);
+  void DeleteAll();
+  const std::string& Text(int row, int column = 0) const;
+  void SetText(int row, int column, std::string text);
+  std::uintptr_t ItemData(int row) const { return rows_[row].data; }
+  void SetItemData(int row, std::uintptr_t data) { rows_[row].data = data; }
+  // The first row whose first column equals `text` without regard to case; -1 if none.
+  int FindText(std::string_view text) const;
+  // Swaps two rows with everything they hold.
+  void SwapRows(int a, int b);
+
+  // Selection and focus.
+  bool IsSelected(int row) const { return rows_[row].selected; }
+  void SetSelected(int row, bool selected);
+  void SelectOnly(int row);  // -1 clears the selection
+  void ClearSelection();
+  int SelectedCount() const;
+  // The next selected row after `after` (-1 to start); -1 when there is none.
+  int NextSelected(int after = -1) const;
+  std::vector<int> SelectedRows() const;
+  int FocusedRow() const { return focused_; }
+  void SetFocusedRow(int row);
+  void EnsureVisible(int row);
+
+  // The user's selection, set by a renderer (not reported back to it).
+  void UserSetSelection(const std::vector<int>& rows, int focused);
+
+  void Attach(DialogObserver* observer, int id) {
+    observer_ = observer;
+    id_ = id;
+  }
+
+ private:
+  struct Row {
+    std::vector<std::string> cells;
+    bool selected = false;
+    std::uintptr_t data = 0;
+  };
+  void NotifySelection();
+
+  std::vector<ReportColumn> columns_;
+  std::vector<Row> rows_;
+  int focused_ = -1;
+  DialogObserver* observer_ = nullptr;
+  int id_ = 0;
+};
+
+}  // namespace ui
