@@ -1,0 +1,183 @@
+#include "admin/routing/connect_file.h"
+
+#include <unordered_map>
+
+#include "admin/accounts/password_encoding.h"
+#include "admin/core/config_writer.h"
+#include "admin/routing/setting_lines.h"
+
+namespace tovik {
+namespace {
+
+// Characters of MaxOutKb's text that take part in its conversion when written.
+constexpr size_t kMaxOutKbDigits = 14;
+// DestHost is written with at most this many characters.
+constexpr size_t kDestHostLimit = 254;
+
+// What the lines of one index text say: the last text of each key, the last number,
+// the last directive that names one, and every flag that any line changes.
+struct ConnectorKeys {
+  std::string userName, password, localBox, remote;
+  bool disabled = false, keep_mail = false, use_last = false, enforce_max = false;
+  std::int32_t max_kb = 0;
+  PopDirective directive = PopDirective::HeaderScan;
+};
+
+void ApplyPlainKey(const SettingLine& line, OutboundSettings& s) {
+  const std::string& key = line.key;
+  const std::string& value = line.value;
+  if (KeyEquals(key, "Preping")) {
+    if (StartsWithLetter(value, 'Y')) s.prePing = true;
+  } else if (KeyEquals(key, "PrepingTimeout")) {
+    s.prePingTimeout = value;
+  } else if (KeyEquals(key, "PrepingHost")) {
+    s.prePingHost = value;
+  } else if (KeyEquals(key, "RequeueInterval")) {
+    s.requeueInterval = value;
+  } else if (KeyEquals(key, "RequeueFrequency")) {
+    s.requeueFrequency = value;
+  } else if (KeyEquals(key, "DefinePrepingHost")) {
+    if (StartsWithLetter(value, 'Y')) s.definePrePingHost = true;
+  } else if (KeyEquals(key, "EnforceMaxOut")) {
+    if (StartsWithLetter(value, 'Y')) s.enforceMaxOut = true;
+  } else if (KeyEquals(key, "MaxOutKb")) {
+    s.maxOutKb = value;
+  } else if (KeyEquals(key, "Destination")) {
+    // Only 'R' moves the choice; any other value leaves it where it was.
+    if (StartsWithLetter(value, 'R')) s.destination = OutboundDestination::Routed;
+  } else if (KeyEquals(key, "DestHost")) {
+    s.destHost = value;
+  }
+}
+
+void ApplyIndexedKey(const SettingLine& line,
+                     std::unordered_map<std::string, ConnectorKeys>& keys) {
+  const std::string& key = line.key;
+  const std::string& value = line.value;
+  std::string index;
+  if (MatchIndexedKey(key, "POPName", index)) {
+    keys[index].userName = value;
+  } else if (MatchIndexedKey(key, "POPPass", index)) {
+    keys[index].password = value;
+  } else if (MatchIndexedKey(key, "POPLocalBox", index)) {
+    keys[index].localBox = value;
+  } else if (MatchIndexedKey(key, "POPRemote", index)) {
+    keys[index].remote = value;
+  } else if (MatchIndexedKey(key, "POPEnabled", index)) {
+    if (StartsWithLetter(value, 'N')) keys[index].disabled = true;
+  } else if (MatchIndexedKey(key, "POPDelete", index)) {
+    if (StartsWithLetter(value, 'N')) keys[index].keep_mail = true;
+  } else if (MatchIndexedKey(key, "UseLast", index)) {
+    if (StartsWithLetter(value, 'Y')) keys[index].use_last = true;
+  } else if (MatchIndexedKey(key, "POPEnforceMax", index)) {
+    if (StartsWithLetter(value, 'Y')) keys[index].enforce_max = true;
+  } else if (MatchIndexedKey(key, "POPMaxMessage", index)) {
+    keys[index].max_kb = ConvertNumber(value);
+  } else if (MatchIndexedKey(key, "POPDirective", index)) {
+    if (StartsWithLetter(value, 'F'))
+      keys[index].directive = PopDirective::Forward;
+    else if (StartsWithLetter(value, 'M'))
+      keys[index].directive = PopDirective::MailBox;
+  }
+}
+
+const char* DirectiveText(PopDirective d) {
+  switch (d) {
+    case PopDirective::MailBox:
+      return "MailBox";
+    case PopDirective::Forward:
+      return "Forward";
+    case PopDirective::HeaderScan:
+      break;
+  }
+  return "HeaderScan";
+}
+
+}  // namespace
+
+ConnectFile ParseConnectFile(std::string_view bytes) {
+  ConnectFile file;
+  std::vector<SettingLine> lines = CollectSettingLines(bytes, file.status);
+  std::unordered_map<std::string, ConnectorKeys> keys;
+  std::vector<std::pair<size_t, std::string>> starts;
+  std::string index;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].value.empty()) continue;  // this file tests emptiness after trimming
+    if (MatchIndexedKey(lines[i].key, "POPHost", index)) {
+      starts.emplace_back(i, index);
+      continue;
+    }
+    ApplyPlainKey(lines[i], file.settings);
+    ApplyIndexedKey(lines[i], keys);
+  }
+  for (const auto& [line, start_index] : starts) {
+    PopConnectorRecord record;
+    record.name = lines[line].value;
+    if (record.name.empty()) continue;
+    if (auto it = keys.find(start_index); it != keys.end()) {
+      const ConnectorKeys& k = it->second;
+      record.userName = k.userName;
+      record.password = k.password;
+      record.localBox = k.localBox;
+      record.remote = k.remote;
+      record.enabled = !k.disabled;
+      record.deleteAfterDownload = !k.keep_mail;
+      record.useLast = k.use_last;
+      record.enforceMax = k.enforce_max;
+      record.maxMessageKb = k.max_kb;
+      record.directive = k.directive;
+    }
+    record.PasswordEncoded = true;
+    file.connectors.push_back(std::move(record));
+  }
+  return file;
+}
+
+ConnectFile ReadConnectFile(const std::string& config_dir) {
+  std::string bytes;
+  if (!ReadConfigDirFile(config_dir, kConnectFileName, bytes)) return {};
+  return ParseConnectFile(bytes);
+}
+
+std::string ConnectFileBytes(const OutboundSettings& s,
+                             const std::vector<PopConnectorRecord>& connectors) {
+  ConfigWriter out;
+  out.Section("Options");
+  out.YesNo("PrePing", s.prePing);
+  out.Setting("PrePingTimeout", s.prePingTimeout);
+  out.YesNo("DefinePrePingHost", s.definePrePingHost);
+  out.Setting("PrePingHost", s.prePingHost);
+  out.YesNo("EnforceMaxOut", s.enforceMaxOut);
+  out.Number("MaxOutKb", ConvertNumber(std::string_view(s.maxOutKb).substr(0, kMaxOutKbDigits)));
+  out.Setting("RequeueInterval", s.requeueInterval);
+  out.Setting("RequeueFrequency", s.requeueFrequency);
+  out.Section("POPHosts");
+  std::uint32_t n = 1;
+  for (const PopConnectorRecord& c : connectors) {
+    std::string index = IndexText(n++, 16);
+    out.Setting("POPHost" + index, c.name);
+    out.Setting("POPName" + index, c.userName);
+    out.Setting("POPPass" + index,
+                c.PasswordEncoded ? c.password : EncodePopPassword(c.name, c.password));
+    out.Setting("POPLocalBox" + index, c.localBox);
+    out.Setting("POPRemote" + index, c.remote);
+    out.YesNo("POPDelete" + index, c.deleteAfterDownload);
+    out.YesNo("UseLast" + index, c.useLast);
+    out.YesNo("POPEnabled" + index, c.enabled);
+    out.Number("POPMaxMessage" + index, c.maxMessageKb);
+    out.YesNo("POPEnforceMax" + index, c.enforceMax);
+    out.Setting("POPDirective" + index, DirectiveText(c.directive));
+  }
+  out.Section("SMTPHosts");
+  out.Setting("Destination", s.destination == OutboundDestination::Direct ? "Direct" : "Routed");
+  out.Setting("DestHost", std::string_view(s.destHost).substr(0, kDestHostLimit));
+  return out.Take();
+}
+
+bool WriteConnectFile(const std::string& config_dir, const OutboundSettings& settings,
+                      const std::vector<PopConnectorRecord>& connectors, std::string* error) {
+  return WriteConfigDirFile(config_dir, kConnectFileName, ConnectFileBytes(settings, connectors),
+                            error);
+}
+
+}  // namespace tovik

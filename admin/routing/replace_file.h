@@ -1,0 +1,31 @@
+// REPLACE.DAT: the ordered list of recipient replacement rules, one "criteria=replacement"
+// line each, with the reader and writer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin/core/config_syntax.h"
+#include "admin/routing/replacement_rule.h"
+
+namespace tovik {
+
+inline constexpr std::string_view kReplaceFileName = "REPLACE.DAT";
+
+struct ReplaceFile {
+  std::vector<ReplacementRule> rules;  // top rule first
+  ReadStatus status;
+};
+
+// Every setting line in any section is a rule: the key is the criteria, the value (after
+// the first '=') the replacement; a side that is empty after trimming skips the line.
+ReplaceFile ParseReplaceFile(std::string_view bytes);
+ReplaceFile ReadReplaceFile(const std::string& config_dir);
+
+// "[Replace]" and one line per rule in list order; nothing is escaped.
+std::string ReplaceFileBytes(const std::vector<ReplacementRule>& rules);
+bool WriteReplaceFile(const std::string& config_dir, const std::vector<ReplacementRule>& rules,
+                      std::string* error);
+
+}  // namespace tovik

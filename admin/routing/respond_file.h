@@ -1,0 +1,48 @@
+// RESPOND.DAT: the auto responders (an address whose mail is answered with a subject,
+// a message file, a reply address, attachments and list (un)subscription).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin/core/config_syntax.h"
+
+namespace tovik {
+
+inline constexpr std::string_view kRespondFileName = "RESPOND.DAT";
+
+struct ResponderRecord {
+  std::string address;
+  std::string subject;
+  std::string messagePath;
+  std::string replyTo;
+  std::string subscribe;
+  std::string unsubscribe;
+  std::vector<std::string> attachments;
+  bool operator==(const ResponderRecord&) const = default;
+};
+
+struct RespondFile {
+  std::vector<ResponderRecord> responders;  // top row first
+  ReadStatus status;
+};
+
+// Rows come out in the order of their ResponderAddress lines. A Subscribe or UnSubscribe
+// value is taken only when `mailing_lists` (the texts of the AutoCC page's address list)
+// holds it, compared without regard to case; otherwise that line is ignored.
+RespondFile ParseRespondFile(std::string_view bytes, const std::vector<std::string>& mailing_lists);
+RespondFile ReadRespondFile(const std::string& config_dir,
+                            const std::vector<std::string>& mailing_lists);
+
+// Trims subject, messagePath, subscribe and unsubscribe (spaces only) as writing does;
+// replyTo is left as it is. The page applies it to its records when it writes the file.
+void TrimResponderTexts(ResponderRecord& record);
+
+// The file's bytes, top row first with index 0, 1, 2, ... in decimal. Empty texts write no
+// line; the trimmed texts of TrimResponderTexts are written.
+std::string RespondFileBytes(const std::vector<ResponderRecord>& responders);
+bool WriteRespondFile(const std::string& config_dir,
+                      const std::vector<ResponderRecord>& responders, std::string* error);
+
+}  // namespace tovik

@@ -1,0 +1,115 @@
+#include "admin/routing/schedule_file.h"
+
+#include <algorithm>
+
+#include "admin/core/config_writer.h"
+#include "admin/routing/setting_lines.h"
+
+namespace tovik {
+namespace {
+
+std::string TwoDigits(std::int32_t n) {
+  return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+std::int32_t Corrected(std::int32_t value, std::int32_t below_zero, std::int32_t top) {
+  if (value < 0) return below_zero;
+  return std::min(value, top);
+}
+
+}  // namespace
+
+bool ParseProcessAt(std::string_view value, ScheduleEntry& entry) {
+  if (value.size() != 8 || value[2] != ' ' || value[5] != ':') return false;
+  if (value[7] != '0' && value[7] != '5') return false;
+  std::int32_t minute = ConvertNumber(value.substr(6, 2));
+  std::int32_t hour = ConvertNumber(value.substr(3, 2));
+  if (minute < 0 || minute > 59 || hour < 0 || hour > 23) return false;
+  for (std::string_view day : kDayNames) {
+    if (!KeyEquals(value.substr(0, 2), day.substr(0, 2))) continue;
+    entry.day = std::string(day);
+    entry.time = TwoDigits(hour) + ":" + TwoDigits(minute);
+    return true;
+  }
+  return false;
+}
+
+ScheduleFile ParseScheduleFile(std::string_view bytes) {
+  ScheduleFile file;
+  ScheduleTimers& t = file.timers;
+  std::vector<ScheduleEntry> bottom_up;  // each accepted row goes on top of the list
+  ForEachSetting(bytes, file.status, [&](const std::string& key, const std::string& value) {
+    if (KeyEquals(key, "ProcessLocal")) {
+      t.processLocal = ConvertNumber(value);
+    } else if (KeyEquals(key, "ProcessRemote")) {
+      t.processRemote = ConvertNumber(value);
+    } else if (KeyEquals(key, "MaxWaitingMail")) {
+      t.maxWaitingMail = ConvertNumber(value);
+    } else if (KeyEquals(key, "MaxMailAge")) {
+      t.maxMailAge = ConvertNumber(value);
+    } else if (KeyEquals(key, "InboundPOPProcessing")) {
+      t.inboundPOPProcessing = StartsWithLetter(value, 'P')   ? InboundProcessing::Polled
+                               : StartsWithLetter(value, 'S') ? InboundProcessing::Scheduled
+                                                              : InboundProcessing::WithLocal;
+    } else if (KeyEquals(key, "OutboundSMTPProcessing")) {
+      t.outboundSMTPProcessing = StartsWithLetter(value, 'M')
+                                     ? OutboundProcessing::MessageAge
+                                 : StartsWithLetter(value, 'N')
+                                     ? OutboundProcessing::nMessagesWaiting
+                                     : OutboundProcessing::Scheduled;
+    } else if (KeyEquals(key, "POPWithSMTPConnect")) {
+      if (StartsWithLetter(value, 'N')) t.popWithSMTPConnect = false;
+    } else if (KeyEquals(key, "ProcessAt")) {
+      ScheduleEntry entry;
+      if (ParseProcessAt(value, entry)) bottom_up.push_back(std::move(entry));
+    }
+  });
+  file.entries.assign(bottom_up.rbegin(), bottom_up.rend());
+  return file;
+}
+
+ScheduleFile ReadScheduleFile(const std::string& config_dir) {
+  std::string bytes;
+  if (!ReadConfigDirFile(config_dir, kScheduleFileName, bytes)) return {};
+  return ParseScheduleFile(bytes);
+}
+
+void CorrectScheduleRanges(ScheduleTimers& t) {
+  t.processLocal = Corrected(t.processLocal, 1, 1439);
+  t.processRemote = Corrected(t.processRemote, 1, 1439);
+  t.maxWaitingMail = Corrected(t.maxWaitingMail, 0, 100);
+  t.maxMailAge = Corrected(t.maxMailAge, 0, 239);
+}
+
+std::string ScheduleFileBytes(const ScheduleTimers& timers,
+                              const std::vector<ScheduleEntry>& entries) {
+  ScheduleTimers t = timers;
+  CorrectScheduleRanges(t);
+  ConfigWriter out;
+  out.Section("Timers");
+  out.Number("ProcessLocal", t.processLocal);
+  out.Number("ProcessRemote", t.processRemote);
+  out.Setting("InboundPOPProcessing", t.inboundPOPProcessing == InboundProcessing::Polled ? "Polled"
+                                      : t.inboundPOPProcessing == InboundProcessing::Scheduled
+                                          ? "Scheduled"
+                                          : "WithLocal");
+  out.Number("MaxWaitingMail", t.maxWaitingMail);
+  out.Number("MaxMailAge", t.maxMailAge);
+  out.Setting("OutboundSMTPProcessing",
+              t.outboundSMTPProcessing == OutboundProcessing::nMessagesWaiting ? "nMessagesWaiting"
+              : t.outboundSMTPProcessing == OutboundProcessing::Scheduled      ? "Scheduled"
+                                                                               : "MessageAge");
+  out.YesNo("POPWithSMTPConnect", t.popWithSMTPConnect);
+  out.Section("Schedule");
+  for (auto row = entries.rbegin(); row != entries.rend(); ++row)
+    out.Setting("ProcessAt", row->day.substr(0, 2) + " " + row->time);
+  return out.Take();
+}
+
+bool WriteScheduleFile(const std::string& config_dir, const ScheduleTimers& timers,
+                       const std::vector<ScheduleEntry>& entries, std::string* error) {
+  return WriteConfigDirFile(config_dir, kScheduleFileName, ScheduleFileBytes(timers, entries),
+                            error);
+}
+
+}  // namespace tovik
