@@ -15,7 +15,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 IniDocument IniDocument::Parse(std::string_view text) {
   IniDocument doc;
-  doc.sections_.push_back({});  // lines before any header
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);

@@ -12,6 +12,7 @@ namespace platform {
 
 class IniDocument {
  public:
+  IniDocument() : sections_(1) {}  // the lines before any header form section 0
   static IniDocument Parse(std::string_view text);
   std::string Serialize() const;
 

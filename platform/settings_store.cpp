@@ -61,7 +61,27 @@ class IniFileStore : public SettingsStore {
   size_t max_value_;
 };
 
+class MemoryStore : public SettingsStore {
+ public:
+  std::string GetString(std::string_view section, std::string_view name,
+                        std::string_view fallback) const override {
+    auto v = doc_.Get(section, name);
+    return v ? *v : std::string(fallback);
+  }
+  bool SetString(std::string_view section, std::string_view name,
+                 std::string_view value) override {
+    doc_.Set(section, name, value);
+    return true;
+  }
+  std::string Location() const override { return "(memory)"; }
+
+ private:
+  IniDocument doc_;
+};
+
 }  // namespace
+
+std::unique_ptr<SettingsStore> OpenMemoryStore() { return std::make_unique<MemoryStore>(); }
 
 std::string ConfigHome() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");

@@ -33,6 +33,9 @@ std::unique_ptr<SettingsStore> OpenUserStore(std::string_view program,
 std::unique_ptr<SettingsStore> OpenProfileFile(std::string_view file_name, size_t max_value,
                                                std::string root = std::string());
 
+// A store held in memory only (the command line, tests).
+std::unique_ptr<SettingsStore> OpenMemoryStore();
+
 // The program name as the store uses it: the file name without directory and extension.
 std::string ProgramNameFromPath(std::string_view argv0);
 

@@ -30,6 +30,10 @@ void ScriptedUi::OnModal(int dialog_id, std::function<void(Dialog&)> handler) {
   modal_[dialog_id].push_back(std::move(handler));
 }
 
+void ScriptedUi::OnEveryModal(int dialog_id, std::function<void(Dialog&)> handler) {
+  every_modal_[dialog_id] = std::move(handler);
+}
+
 std::vector<std::string> ScriptedUi::MessageTexts() const {
   std::vector<std::string> out;
   for (const auto& s : shown_) out.push_back(s.request.text);
@@ -64,6 +68,8 @@ int ScriptedUi::RunModal(Dialog& dialog) {
     auto handler = std::move(it->second.front());
     it->second.pop_front();
     handler(dialog);
+  } else if (auto every = every_modal_.find(dialog.Template().id); every != every_modal_.end()) {
+    every->second(dialog);
   }
   if (!dialog.Ended()) dialog.OnCancel();
   if (!dialog.Ended()) dialog.EndDialog(IDCANCEL);

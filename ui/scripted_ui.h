@@ -38,6 +38,8 @@ class ScriptedUi : public Ui {
   // Drives a modal dialog by its template id; the handler acts as the user (typing,
   // clicking). A dialog that is still open afterwards is cancelled.
   void OnModal(int dialog_id, std::function<void(Dialog&)> handler);
+  // The same handler for every showing of the dialog (after the queued ones).
+  void OnEveryModal(int dialog_id, std::function<void(Dialog&)> handler);
   // Drives the sheet once it has opened; without a handler OK is pressed at once.
   void OnSheet(std::function<void(PropertySheet&)> handler) { sheet_handler_ = std::move(handler); }
 
@@ -59,6 +61,7 @@ class ScriptedUi : public Ui {
   std::deque<Answer> answers_;
   std::deque<std::vector<std::string>> files_;
   std::map<int, std::deque<std::function<void(Dialog&)>>> modal_;
+  std::map<int, std::function<void(Dialog&)>> every_modal_;
   std::function<void(PropertySheet&)> sheet_handler_;
   std::function<Answer(const MessageRequest&)> fallback_;
   std::function<void(const MessageRequest&)> sink_;

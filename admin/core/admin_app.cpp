@@ -1,0 +1,200 @@
+#include "admin/core/admin_app.h"
+
+#include "admin/core/file_warnings.h"
+#include "platform/atomic_file.h"
+#include "platform/files.h"
+
+namespace tovik {
+namespace {
+
+struct TreeEntry {
+  const char* name;          // below the base directory; nullptr for the base itself
+  const char* missing_line;  // its line in the list of missing directories
+  const char* create_error;  // its message when it cannot be created
+};
+
+constexpr TreeEntry kTree[] = {
+    {nullptr, "Tovik Base Directory", nullptr},
+    {"Config", "Configuration Directory",
+     "An error occured while creating the Tovik configuration directory"},
+    {"Users", "Users Directory", "An error occured while creating the Tovik users directory"},
+    {"Spool", "Spool Directory", "An error occured while creating the Tovik spool directory"},
+    {"Outbox", "Outbox Directory", "An error occured while creating the Tovik outbox directory"},
+    {"Safe", "Safe Directory", "An error occured while creating the Tovik safe directory"},
+    {"BadMsgs", "Bad Message Directory",
+     "An error occured while creating the Tovik bad messages directory"},
+};
+
+constexpr const char* kMsgNotConfigured =
+    "This workstation has not been configured for "
+    "Tovik administration.  Do you want to set up "
+    "the local registry now?";
+constexpr const char* kMsgMissingDirs =
+    "The following directories were not found, would you like them created now?\r\n\r\n";
+
+}  // namespace
+
+const char* const kDefaultParseDat =
+    "[Destination]\r\nTo=X-POP3-RCPT:\r\nTo=RESENT-TO:\r\nTo=TO:\r\nTo=APPARENTLY-TO:\r\n"
+    "To=X-APPARENTLY-TO:\r\nTo=CC:\r\nTo=RESENT-CC:\r\nTo=BCC:\r\nTo=RESENT-BCC:\r\n\r\n"
+    "[Source]\r\nFrom=FROM:\r\nFrom=SENDER:\r\nFrom=RESENT-FROM:\r\nFrom=RESENT-SENDER:\r\n";
+const char* const kDefaultScheduleDat =
+    "[Timers]\r\nProcessLocal=1\r\nProcessRemote=60\r\nInboundPOPProcessing=WithLocal\r\n"
+    "MaxWaitingMail=1\r\nMaxMailAge=15\r\nOutboundSMTPProcessing=MessageAge\r\n";
+
+AdminApp::AdminApp(ui::Ui& ui, platform::SettingsStore& store, PageList pages)
+    : ui_(ui), store_(store), pages_(std::move(pages)), sheet_(kSheetCaption, ui) {
+  for (auto& page : pages_) sheet_.AddPage(page.get());
+  sheet_.SetHelpHandler([this] { Ask(kMsgHelp, kTitleHelp, ui::Icon::None, ui::Buttons::Ok); });
+  // The Logging page's level starts at Information; the reader sets the rest.
+  settings_.logging.LogLevel = 2;
+}
+
+ui::Answer AdminApp::Ask(const std::string& text, const std::string& title, ui::Icon icon,
+                         ui::Buttons buttons) {
+  return ui_.MessageBox({title, text, icon, buttons});
+}
+
+bool AdminApp::Run() {
+  if (!ReadRegistry()) return false;
+  if (!DirectorySetup()) return false;
+  if (!RunSheet()) return false;
+  return WriteGlobalSettings();
+}
+
+bool AdminApp::ReadRegistry() {
+  base_dir_ = store_.GetString(kRegistrySection, kRegistryValue, kNotSet);
+  if (base_dir_ == kNotSet) {
+    if (Ask(kMsgNotConfigured, kTitleLocalRegistry, ui::Icon::Question, ui::Buttons::YesNo) ==
+        ui::Answer::Yes) {
+      DirectoryDialog dialog;
+      if (ui_.RunModal(dialog) == ui::IDOK && !dialog.text.empty()) base_dir_ = dialog.text;
+    }
+  }
+  if (base_dir_ == kNotSet) return false;
+  store_.SetString(kRegistrySection, kRegistryValue, base_dir_);
+  return true;
+}
+
+std::string AdminApp::WithoutSeparator() const { return platform::WithoutTrailingSeparator(base_dir_); }
+
+bool AdminApp::DirectorySetup() {
+  // An empty text becomes the root, as a lone separator names it.
+  if (base_dir_.empty() || base_dir_.back() != platform::kSeparator) base_dir_ += platform::kSeparator;
+  std::string message = kMsgMissingDirs;
+  DirectoryDialog dialog;  // one dialog object for the whole of directory setup
+
+  auto accept_dialog_text = [&] {
+    base_dir_ = dialog.text;
+    if (base_dir_.empty() || base_dir_.back() != platform::kSeparator) base_dir_ += platform::kSeparator;
+    store_.SetString(kRegistrySection, kRegistryValue, base_dir_);
+  };
+
+  if (!platform::DirectoryPresent(WithoutSeparator())) {
+    std::string question = "The Tovik base directory '" + WithoutSeparator() +
+                           "' was not found.  Would you like to change the local registry "
+                           "setting for the Tovik directory now?";
+    if (Ask(question, kTitleDirectorySetup, ui::Icon::Question, ui::Buttons::YesNo) ==
+        ui::Answer::Yes) {
+      if (ui_.RunModal(dialog) != ui::IDOK) return false;
+      accept_dialog_text();
+    }
+  }
+
+  bool any_missing = false;
+  for (const auto& entry : kTree) {
+    std::string path = entry.name ? platform::ResolveCaseInsensitive(base_dir_ + entry.name)
+                                  : WithoutSeparator();
+    if (!platform::DirectoryPresent(path)) {
+      message += entry.missing_line;
+      message += "\r\n";
+      any_missing = true;
+    }
+  }
+  if (any_missing &&
+      Ask(message, kTitleDirectorySetup, ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
+    return false;
+
+  while (!platform::DirectoryPresent(WithoutSeparator())) {
+    if (ui_.RunModal(dialog) != ui::IDOK) return false;
+    accept_dialog_text();
+  }
+
+  if (!CreateSubdirectories()) return false;
+
+  ReadStatus status = ReadGlobalSettings(settings_, dirs_.config);
+  settings_cut_short_ = status.cut_short;
+  if (settings_cut_short_) ui_.MessageBox(CutShortWarning(GlobalSettingsPath(dirs_.config)));
+  return true;
+}
+
+bool AdminApp::CreateSubdirectories() {
+  dirs_ = AdminDirectories{};
+  dirs_.base = base_dir_;
+  for (const auto& entry : kTree) {
+    if (!entry.name) continue;
+    std::string path = platform::ResolveCaseInsensitive(base_dir_ + entry.name);
+    bool created = false;
+    if (!platform::DirectoryPresent(path)) {
+      path = base_dir_ + entry.name;
+      if (!platform::CreateDirectoryLevel(path)) {
+        Ask(entry.create_error, kTitleDirectorySetup, ui::Icon::Error, ui::Buttons::Ok);
+        return false;
+      }
+      created = true;
+    }
+    std::string held = platform::WithTrailingSeparator(path);
+    std::string name = entry.name;
+    if (name == "Config") {
+      dirs_.config = held;
+      if (created) WriteDefaultFiles();
+    } else if (name == "Users") {
+      dirs_.users = held;
+    } else if (name == "Spool") {
+      dirs_.spool = held;
+    }
+  }
+  return true;
+}
+
+void AdminApp::WriteDefaultFiles() {
+  // A default file that cannot be written is skipped without a message.
+  platform::WriteFileAtomically(dirs_.config + "PARSE.DAT", kDefaultParseDat);
+  platform::WriteFileAtomically(dirs_.config + "SCHEDULE.DAT", kDefaultScheduleDat);
+}
+
+bool AdminApp::RunSheet() {
+  AdminContext context{dirs_, &store_};
+  for (auto& page : pages_) page->HandIn(context, settings_);
+  if (sheet_.DoModal() != ui::IDOK) return false;
+  for (auto& page : pages_) page->TakeBack(settings_);
+  return true;
+}
+
+bool AdminApp::WriteGlobalSettings() {
+  std::string marker = base_dir_ + kResetMarkerFile;
+  if (settings_cut_short_) {
+    // TOVIK.DAT was not read whole: keep it; the other files were written.
+    platform::CreateEmptyFile(marker);
+    return true;
+  }
+  std::string path = GlobalSettingsPath(dirs_.config);
+  platform::AtomicFile file;
+  while (!file.Open(path)) {
+    // The configuration directory ends with its separator, which is not doubled.
+    std::string text = "Could not open " + dirs_.config + kGlobalSettingsFile +
+                       ".  What should I do with this problem?";
+    if (Ask(text, kTitleFileOpenFailed, ui::Icon::Error, ui::Buttons::RetryCancel) !=
+        ui::Answer::Retry)
+      return false;
+  }
+  file.Write(FormatGlobalSettings(settings_));
+  if (!file.Commit()) {
+    ui_.MessageBox(WriteFailedWarning(path, file.error()));
+    return false;
+  }
+  platform::CreateEmptyFile(marker);  // a failure here is not reported
+  return true;
+}
+
+}  // namespace tovik

@@ -1,0 +1,79 @@
+// The administrator's application object: finds the base directory through the
+// per-user store, checks and creates the directory tree, reads TOVIK.DAT, runs the
+// "Tovik Configuration" sheet and, after OK, writes TOVIK.DAT and "~reset.tmp".
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/core/admin_page.h"
+#include "admin/core/directory_dialog.h"
+#include "admin/core/global_settings.h"
+#include "platform/settings_store.h"
+#include "ui/property_sheet.h"
+#include "ui/ui_services.h"
+
+namespace tovik {
+
+inline constexpr const char* kSheetCaption = "Tovik Configuration";
+inline constexpr const char* kRegistrySection = "Config";
+inline constexpr const char* kRegistryValue = "ConfigDir";
+inline constexpr const char* kNotSet = "(not set)";
+inline constexpr const char* kTitleLocalRegistry = "Local Registry Setup";
+inline constexpr const char* kTitleDirectorySetup = "Directory Setup";
+inline constexpr const char* kTitleFileOpenFailed = "File Open Failed";
+inline constexpr const char* kTitleHelp = "Help";
+inline constexpr const char* kMsgHelp =
+    "Help is available on the accompanying Tovik documentation.  To access the "
+    "documentation, load INDEX,HTM into your browser";
+
+// The default files seeded into a newly created configuration directory.
+extern const char* const kDefaultParseDat;
+extern const char* const kDefaultScheduleDat;
+
+using PageList = std::vector<std::unique_ptr<AdminPage>>;
+
+class AdminApp {
+ public:
+  AdminApp(ui::Ui& ui, platform::SettingsStore& store, PageList pages);
+
+  // The whole start-up sequence; returns true when the sheet closed with OK and the
+  // settings were written.
+  bool Run();
+
+  // The pieces, for the command line and the tests.
+  bool ReadRegistry();  // steps up to the not-configured question; false: program ends
+  bool DirectorySetup();
+  // Hands the pages what they receive and runs the sheet; true when closed with OK.
+  bool RunSheet();
+  // Writes TOVIK.DAT and the marker file; false when given up or failed.
+  bool WriteGlobalSettings();
+
+  const std::string& base_dir() const { return base_dir_; }
+  void set_base_dir(std::string dir) { base_dir_ = std::move(dir); }
+  const AdminDirectories& dirs() const { return dirs_; }
+  GlobalSettings& settings() { return settings_; }
+  ui::PropertySheet& sheet() { return sheet_; }
+  const PageList& pages() const { return pages_; }
+  bool settings_cut_short() const { return settings_cut_short_; }
+
+ private:
+  std::string WithoutSeparator() const;
+  bool CreateSubdirectories();
+  void WriteDefaultFiles();
+  ui::Answer Ask(const std::string& text, const std::string& title, ui::Icon icon,
+                 ui::Buttons buttons);
+
+  ui::Ui& ui_;
+  platform::SettingsStore& store_;
+  PageList pages_;
+  ui::PropertySheet sheet_;
+  std::string base_dir_;
+  AdminDirectories dirs_;
+  GlobalSettings settings_;
+  bool settings_cut_short_ = false;
+};
+
+}  // namespace tovik

@@ -1,0 +1,57 @@
+#include "admin/core/directory_dialog.h"
+
+#include "platform/files.h"
+#include "ui/data_exchange.h"
+
+namespace tovik {
+namespace {
+
+ui::DialogTemplate MakeTemplate() {
+  ui::DialogTemplate t;
+  t.id = DirectoryDialog::kDialogId;
+  t.caption = DirectoryDialog::kCaption;
+  t.width = 420;
+  t.controls = {
+      ui::EditField(DirectoryDialog::kIdDirectory, DirectoryDialog::kLabelDirectory),
+      ui::PushButton(ui::IDOK, "OK", ui::kDefaultButton),
+      ui::PushButton(ui::IDCANCEL, "Cancel").SameRow(),
+  };
+  return t;
+}
+
+}  // namespace
+
+DirectoryDialog::DirectoryDialog() : ui::Dialog(MakeTemplate()) {}
+
+void DirectoryDialog::DoDataExchange(ui::DataExchange& dx) { dx.Text(kIdDirectory, text); }
+
+bool CreateDirectoryPath(const std::string& path) {
+  bool ok = true;
+  for (size_t i = 0; i < path.size() && ok; ++i) {
+    if (path[i] != platform::kSeparator) continue;
+    std::string part = path.substr(0, i);
+    // The part before a leading separator is the root, which is always there.
+    if (part.empty() || platform::DirectoryPresent(part)) continue;
+    ok = platform::CreateDirectoryLevel(part);
+  }
+  if (ok && !platform::DirectoryPresent(path)) ok = platform::CreateDirectoryLevel(path);
+  return ok;
+}
+
+void DirectoryDialog::OnOK() {
+  if (!UpdateData(true)) return;
+  if (platform::DirectoryPresent(text)) {
+    EndDialog(ui::IDOK);
+    return;
+  }
+  if (MessageBox(kMsgMissing, kTitleNewDirectory, ui::Icon::Question, ui::Buttons::OkCancel) !=
+      ui::Answer::Ok)
+    return;
+  if (!CreateDirectoryPath(text)) {
+    MessageBox(kMsgCreateFailed, kTitleCreateFailed, ui::Icon::None, ui::Buttons::Ok);
+    return;
+  }
+  EndDialog(ui::IDOK);
+}
+
+}  // namespace tovik

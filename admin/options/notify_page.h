@@ -1,0 +1,27 @@
+// "Notify": new-mail notification for hosted and remote domains.
+#pragma once
+
+#include "admin/core/admin_page.h"
+
+namespace tovik {
+
+class CPropPageNotify : public AdminPage {
+ public:
+  static constexpr int kDialogId = 140;
+  static constexpr const char* kCaption = "Notify";
+  static constexpr int kIdHostNotify = 1074;
+  static constexpr int kIdRemoteNotify = 1075;
+  static constexpr int kIdConnections = 1185;
+  static constexpr int kIdHostMessage = 1186;
+  static constexpr int kIdRemoteMessage = 1187;
+
+  CPropPageNotify();
+
+  void HandIn(const AdminContext& context, const GlobalSettings& settings) override;
+  void TakeBack(GlobalSettings& settings) const override;
+  void DoDataExchange(ui::DataExchange& dx) override;
+
+  NotifySettings values;
+};
+
+}  // namespace tovik

@@ -1,0 +1,23 @@
+#include "admin/sheet/admin_pages.h"
+
+#include "admin/options/advanced_page.h"
+#include "admin/options/general_page.h"
+#include "admin/options/logging_page.h"
+#include "admin/options/notify_page.h"
+#include "admin/options/ports_page.h"
+#include "admin/options/printing_page.h"
+
+namespace tovik {
+
+PageList CreateAdminPages() {
+  PageList pages;
+  pages.push_back(std::make_unique<CPropPageGeneral>());   // 1
+  pages.push_back(std::make_unique<CPropPageLogging>());   // 2
+  pages.push_back(std::make_unique<CPropPagePorts>());     // 3
+  pages.push_back(std::make_unique<CPropPageNotify>());    // 8
+  pages.push_back(std::make_unique<CPropPagePrinting>());  // 14
+  pages.push_back(std::make_unique<CPropPageAdvanced>());  // 15
+  return pages;
+}
+
+}  // namespace tovik

@@ -1,0 +1,47 @@
+// tovikctl apply: what the administrator does when the sheet is opened and OK is
+// pressed at once, on the base directory given.
+#include "apps/tovikctl/command.h"
+#include "apps/tovikctl/headless_admin.h"
+
+namespace tovikctl {
+namespace {
+
+int RunApply(const Args& args) {
+  std::string base;
+  bool create = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--base") {
+      if (!TakeValue(args, i, "--base", base, "apply")) return kUsageError;
+    } else if (args[i] == "--create") {
+      create = true;
+    } else {
+      return UsageError("apply", "unknown argument '" + args[i] + "'");
+    }
+  }
+  if (base.empty()) return UsageError("apply", "--base DIR is required");
+
+  HeadlessAdmin admin(base, create);
+  if (!admin.SetUp()) return 1;
+  if (!admin.RunSheet(nullptr, true)) return 1;
+  return admin.WriteSettings() ? 0 : 1;
+}
+
+CommandRegistration reg({
+    "apply",
+    "apply --base DIR [--create]",
+    "Open the configuration on DIR, set every page up and press OK: rewrite every file.",
+    "Runs what the administrator runs when its sheet is opened and OK is pressed at once,\n"
+    "with DIR as the base directory: directory setup, TOVIK.DAT read, every page set up\n"
+    "in tab order and its values checked, every page's apply step, then TOVIK.DAT and\n"
+    "~reset.tmp.\n\n"
+    "  --base DIR   the base directory (holding Config, Users, Spool, Outbox, Safe, BadMsgs)\n"
+    "  --create     create missing directories (a new Config gets PARSE.DAT and\n"
+    "               SCHEDULE.DAT); without it, missing directories are an error\n\n"
+    "Every message box that would have appeared is printed to stderr as 'Title: text'\n"
+    "(a failed check as 'Page caption: message'). Exit status: 0 on success, 1 when\n"
+    "anything failed (nothing more is written), 2 for a wrong command line.",
+    &RunApply,
+});
+
+}  // namespace
+}  // namespace tovikctl

@@ -1,0 +1,155 @@
+// tovikctl dump: what every page of the sheet holds after set-up, as JSON.
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "apps/tovikctl/command.h"
+#include "apps/tovikctl/headless_admin.h"
+#include "ui/control.h"
+
+namespace tovikctl {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* KindName(ui::ControlKind kind) {
+  switch (kind) {
+    case ui::ControlKind::GroupBox: return "group";
+    case ui::ControlKind::Static: return "static";
+    case ui::ControlKind::Edit: return "edit";
+    case ui::ControlKind::Button: return "button";
+    case ui::ControlKind::CheckBox: return "check";
+    case ui::ControlKind::RadioButton: return "radio";
+    case ui::ControlKind::DropDownList: return "dropdown";
+    case ui::ControlKind::ComboBox: return "combo";
+    case ui::ControlKind::ReportList: return "list";
+    case ui::ControlKind::ListBox: return "listbox";
+    case ui::ControlKind::ProgressBar: return "progress";
+  }
+  return "?";
+}
+
+// Texts are bytes in the single-byte code page: shown as Latin-1 so any byte survives.
+std::string Text(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+Json DumpControl(const ui::Control& c) {
+  Json j;
+  j["id"] = c.id();
+  j["kind"] = KindName(c.kind());
+  const auto& t = *c.tmpl;
+  if (!t.label.empty()) j["label"] = Text(t.label);
+  switch (c.kind()) {
+    case ui::ControlKind::GroupBox:
+    case ui::ControlKind::Static:
+    case ui::ControlKind::Button:
+      j["text"] = Text(c.text);
+      break;
+    case ui::ControlKind::Edit:
+      j["text"] = Text(c.text);
+      break;
+    case ui::ControlKind::CheckBox:
+    case ui::ControlKind::RadioButton:
+      j["text"] = Text(c.text);
+      j["checked"] = c.check != 0;
+      break;
+    case ui::ControlKind::DropDownList:
+    case ui::ControlKind::ComboBox: {
+      Json items = Json::array();
+      for (const auto& i : c.items) items.push_back(Text(i));
+      j["items"] = items;
+      j["selection"] = c.cur_sel;
+      if (c.kind() == ui::ControlKind::ComboBox) j["text"] = Text(c.text);
+      break;
+    }
+    case ui::ControlKind::ReportList:
+    case ui::ControlKind::ListBox: {
+      Json columns = Json::array();
+      for (int i = 0; i < c.list.ColumnCount(); ++i) columns.push_back(Text(c.list.Column(i).header));
+      j["columns"] = columns;
+      Json rows = Json::array();
+      int width = std::max(1, c.list.ColumnCount());
+      for (int r = 0; r < c.list.RowCount(); ++r) {
+        Json row = Json::array();
+        for (int col = 0; col < width; ++col) row.push_back(Text(c.list.Text(r, col)));
+        rows.push_back(row);
+      }
+      j["rows"] = rows;
+      j["selected"] = c.list.SelectedRows();
+      break;
+    }
+    case ui::ControlKind::ProgressBar:
+      j["position"] = c.pos;
+      break;
+  }
+  if (!c.visible) j["visible"] = false;
+  if (!c.enabled) j["enabled"] = false;
+  return j;
+}
+
+int RunDump(const Args& args) {
+  std::string base;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--base") {
+      if (!TakeValue(args, i, "--base", base, "dump")) return kUsageError;
+    } else {
+      return UsageError("dump", "unknown argument '" + args[i] + "'");
+    }
+  }
+  if (base.empty()) return UsageError("dump", "--base DIR is required");
+
+  HeadlessAdmin admin(base, false);
+  if (!admin.SetUp()) return 1;
+  Json out;
+  admin.RunSheet(
+      [&](ui::PropertySheet& sheet) {
+        const auto& dirs = admin.app().dirs();
+        out["base"] = Text(dirs.base);
+        out["config"] = Text(dirs.config);
+        out["users"] = Text(dirs.users);
+        Json pages = Json::array();
+        for (int i = 0; i < sheet.PageCount(); ++i) {
+          auto& page = static_cast<tovik::AdminPage&>(sheet.Page(i));
+          Json p;
+          p["caption"] = page.Caption();
+          p["created"] = page.IsCreated();
+          if (page.IsCreated()) {
+            Json controls = Json::array();
+            for (const auto& c : page.Controls()) controls.push_back(DumpControl(*c));
+            p["controls"] = controls;
+            Json state = Json::object();
+            for (const auto& [k, v] : page.DumpState()) state[k] = Text(v);
+            if (!state.empty()) p["state"] = state;
+          }
+          pages.push_back(p);
+        }
+        out["pages"] = pages;
+      },
+      false);
+  std::cout << out.dump(2) << "\n";
+  return 0;
+}
+
+CommandRegistration reg({
+    "dump",
+    "dump --base DIR",
+    "Print, as JSON, what every page of the sheet holds after set-up on DIR.",
+    "Sets the configuration on DIR up as the administrator does (nothing is created or\n"
+    "written) and prints every page: its caption, whether it was set up, and each\n"
+    "control with its id, kind, label, text, check, entries, selection or rows.\n"
+    "Bytes above 127 are shown as the Latin-1 characters of the same number.\n"
+    "Exit status: 0 when printed, 1 when directory setup failed, 2 for a wrong command line.",
+    &RunDump,
+});
+
+}  // namespace
+}  // namespace tovikctl

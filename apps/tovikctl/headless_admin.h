@@ -1,0 +1,44 @@
+// The administrator run without a window: the base directory given on the command
+// line instead of the per-user store, every message box printed to stderr as
+// "Title: text", and the questions answered as the command's options say.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "admin/core/admin_app.h"
+#include "platform/settings_store.h"
+#include "ui/scripted_ui.h"
+
+namespace tovikctl {
+
+class HeadlessAdmin {
+ public:
+  // `create`: answer the directory questions so that missing directories are created.
+  HeadlessAdmin(const std::string& base_dir, bool create);
+
+  // Directory setup and TOVIK.DAT; false (messages printed) when it failed.
+  bool SetUp();
+  // Opens the sheet (every page set up by the first display chain), calls `with_sheet`
+  // and closes it; `press_ok` presses OK afterwards, else Cancel. Returns false when a
+  // page failed its check or refused, or the sheet did not close with OK.
+  bool RunSheet(const std::function<void(ui::PropertySheet&)>& with_sheet, bool press_ok);
+  // TOVIK.DAT and "~reset.tmp".
+  bool WriteSettings();
+
+  tovik::AdminApp& app() { return *app_; }
+  bool chain_complete() const { return chain_complete_; }
+
+ private:
+  ui::ScriptedUi ui_;
+  std::unique_ptr<platform::SettingsStore> store_;
+  std::unique_ptr<tovik::AdminApp> app_;
+  bool create_;
+  bool chain_complete_ = false;
+};
+
+// "Title: text" with the message's CR LF line ends printed as LF.
+std::string FormatMessageLine(const std::string& title, const std::string& text);
+
+}  // namespace tovikctl
