@@ -1,0 +1,41 @@
+// The mailbox step run for every account at saving: a missing mailbox directory is
+// created, and a directory just created receives the welcome message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin/accounts/directory_index.h"
+#include "admin/accounts/file_warnings.h"
+#include "admin/accounts/user_account.h"
+
+namespace tovik {
+
+// The accounts page's settings at the moment of saving.
+struct WelcomeOptions {
+  bool create_welcome = true;  // "Create welcome message"
+  std::string override_path;   // a text file that replaces the built-in body; may be empty
+};
+
+class MailboxStep {
+ public:
+  // Lists the users directory (which ends with a separator) once.
+  MailboxStep(std::string users_dir, WelcomeOptions options);
+
+  // Runs the step for one account (its texts already trimmed); warnings are appended.
+  void Run(const UserAccount& account, std::vector<Warning>& warnings);
+
+ private:
+  void WriteWelcome(const UserAccount& account, const std::string& mailbox,
+                    std::vector<Warning>& warnings);
+  const std::optional<std::string>& OverrideBody();
+
+  std::string users_dir_;
+  WelcomeOptions options_;
+  DirectoryIndex index_;
+  bool override_read_ = false;
+  std::optional<std::string> override_body_;
+};
+
+}  // namespace tovik

@@ -1,0 +1,90 @@
+#include "admin/accounts/user_account_store.h"
+
+#include <algorithm>
+
+#include "admin/accounts/directory_index.h"
+#include "admin/accounts/mailbox_name.h"
+#include "admin/accounts/update_file.h"
+#include "admin/accounts/users_file.h"
+#include "platform/atomic_file.h"
+#include "platform/files.h"
+
+namespace tovik {
+namespace {
+
+bool ReportDue(int done, int n) {
+  int first = std::max(1, n / 100);
+  return done == first || (done > first && (done - first) % 10 == 0);
+}
+
+}  // namespace
+
+UserAccountStore ReadUserAccounts(const std::string& config_dir, const std::string& users_dir,
+                                  ReadProgress* progress) {
+  UserAccountStore store;
+  auto bytes = platform::ReadWholeFile(platform::FindInDirectory(config_dir, kUsersFileName));
+  if (!bytes) return store;
+  store.opened = true;
+  ParsedUsers parsed = ParseUsersFile(*bytes, progress);
+  store.accounts = std::move(parsed.accounts);
+  store.cut_short = parsed.cut_short;
+  store.cancelled = parsed.cancelled;
+  if (store.cut_short) store.warnings.push_back(CutShortWarning(kUsersFileName));
+  if (!store.cancelled) MergeUpdateFiles(store, users_dir, progress);
+  return store;
+}
+
+void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
+                      ReadProgress* progress) {
+  const int n = static_cast<int>(store.accounts.size());
+  if (progress) progress->BeginPhase(kPhaseChecking, n);
+  DirectoryIndex index(users_dir);
+  std::string current_name;
+  for (int i = 0; i < n; ++i) {
+    UserAccount& account = store.accounts[static_cast<size_t>(i)];
+    if (IsPlainMailboxName(account.mailbox_directory)) {
+      auto path = index.Find(account.mailbox_directory + kUpdateFileExtension);
+      ConsumedFile file;
+      std::optional<std::string> bytes;
+      if (path && platform::FileExists(*path) && StampFile(*path, file))
+        bytes = platform::ReadWholeFile(*path);
+      if (bytes) {
+        if (ApplyUpdateFile(*bytes, account, current_name)) store.merged = true;
+        store.update_files.push_back(std::move(file));
+      }
+    } else {
+      store.warnings.push_back(MailboxNameWarning(account.login_name, account.mailbox_directory));
+    }
+    if (ReportDue(i + 1, n)) {
+      if (progress) {
+        progress->SetPosition(i + 1);
+        progress->SetCount(i);
+        if (progress->CancelRequested()) {
+          store.cancelled = true;
+          return;
+        }
+      }
+    }
+  }
+}
+
+AccountsWriteResult WriteUserAccounts(UserAccountStore& store, const std::string& config_dir,
+                                      const std::string& users_dir, const WelcomeOptions& welcome) {
+  AccountsWriteResult result;
+  const std::string path = platform::FindInDirectory(config_dir, kUsersFileName);
+  if (store.cut_short || store.cancelled) return result;
+  std::string error;
+  if (!platform::WriteFileAtomically(path, FormatUsersFile(store.accounts), &error)) {
+    result.warnings.push_back(WriteFailedWarning(path, error));
+    return result;
+  }
+  result.written = true;
+  MailboxStep step(users_dir, welcome);
+  for (auto it = store.accounts.rbegin(); it != store.accounts.rend(); ++it)
+    step.Run(*it, result.warnings);
+  for (const auto& file : store.update_files) RemoveIfUnchanged(file);
+  store.update_files.clear();
+  return result;
+}
+
+}  // namespace tovik

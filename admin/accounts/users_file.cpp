@@ -1,0 +1,181 @@
+#include "admin/accounts/users_file.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "admin/accounts/key_names.h"
+#include "admin/accounts/password_encoding.h"
+#include "admin/core/config_syntax.h"
+#include "admin/core/config_writer.h"
+
+namespace tovik {
+namespace {
+
+enum class Field {
+  kFullName, kDirectory, kPassword, kEnabled, kRemoteEnable, kNetNotify,
+  kNotifyName, kForwardOn, kKeepCopy, kForwardTo, kAutoQ,
+};
+
+struct FieldName {
+  std::string_view name;
+  Field field;
+};
+
+constexpr FieldName kFields[] = {
+    {"FullName", Field::kFullName},     {"Directory", Field::kDirectory},
+    {"Password", Field::kPassword},     {"Enabled", Field::kEnabled},
+    {"RemoteEnable", Field::kRemoteEnable}, {"NetNotify", Field::kNetNotify},
+    {"NotifyName", Field::kNotifyName}, {"ForwardOn", Field::kForwardOn},
+    {"KeepCopy", Field::kKeepCopy},     {"ForwardTo", Field::kForwardTo},
+    {"AutoQ", Field::kAutoQ},
+};
+
+constexpr std::string_view kEmailName = "EmailName";
+
+// Runs one pass: `apply(key, value)` for every qualifying line, `each_line()` after every
+// line read. Returns false when the progress asked to stop.
+template <typename Apply, typename EachLine>
+bool RunPass(std::string_view bytes, bool empty_after_trim, bool& cut_short, Apply apply,
+             EachLine each_line) {
+  ConfigFileReader reader(bytes);
+  std::string key, value;
+  for (;;) {
+    LineResult r = reader.ReadConfigLine(key, value);
+    if (!SkippedKey(key) && r != LineWithoutEquals && (empty_after_trim || !value.empty())) {
+      TrimBlanks(key);
+      TrimBlanks(value);
+      if (!empty_after_trim || (!key.empty() && !value.empty())) apply(key, value);
+    }
+    if (!each_line()) return false;
+    if (r != LineComplete && r != LineWithoutEquals) break;
+  }
+  if (reader.overflowed()) cut_short = true;
+  return true;
+}
+
+// max(1, n / 100) reports first, then every further 10.
+bool ReportDue(int done, int n) {
+  int first = std::max(1, n / 100);
+  return done == first || (done > first && (done - first) % 10 == 0);
+}
+
+void ApplyField(UserAccount& a, Field field, const std::string& value) {
+  bool yes = StartsWithLetter(value, 'Y');
+  switch (field) {
+    case Field::kFullName: a.full_name = value; break;
+    case Field::kDirectory: a.mailbox_directory = value; break;
+    case Field::kPassword: a.password = value; a.password_encoded = true; break;
+    case Field::kEnabled: a.enabled |= yes; break;
+    case Field::kRemoteEnable: a.remote_update |= yes; break;
+    case Field::kNetNotify: a.network_notify |= yes; break;
+    case Field::kNotifyName: a.notify_name = value; break;
+    case Field::kForwardOn: a.forwarding |= yes; break;
+    case Field::kKeepCopy: a.keep_copy |= yes; break;
+    case Field::kForwardTo: a.forward_address = value; break;
+    case Field::kAutoQ: a.print_queue = value; break;
+  }
+}
+
+}  // namespace
+
+ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress) {
+  ParsedUsers out;
+  auto cancelled = [&] { return progress && progress->CancelRequested(); };
+
+  // Pass 1: one account per EmailName key, kept in login-name order (equal names in
+  // file order).
+  if (progress) progress->BeginPhase(kPhaseScanning, 100);
+  int lines = 0;
+  bool go_on = RunPass(
+      bytes, false, out.cut_short,
+      [&](const std::string& key, const std::string& value) {
+        if (!KeyHasName(key, kEmailName)) return;
+        UserAccount a;
+        a.login_name = value;
+        a.password = value;
+        a.key_suffix = key.substr(kEmailName.size());
+        out.accounts.push_back(std::move(a));
+      },
+      [&] {
+        if (++lines % 100 != 0) return true;
+        if (progress) progress->SetCount(static_cast<int>(out.accounts.size()));
+        return !cancelled();
+      });
+  std::stable_sort(out.accounts.begin(), out.accounts.end(),
+                   [](const UserAccount& a, const UserAccount& b) {
+                     return LoginNameLess(a.login_name, b.login_name);
+                   });
+  if (!go_on) {
+    out.cancelled = true;
+    return out;
+  }
+
+  // Pass 2: the other keys, paired with their account by the exact suffix. The first
+  // account in list order with a suffix receives its keys.
+  const int n = static_cast<int>(out.accounts.size());
+  if (progress) progress->BeginPhase(kPhaseLoading, n);
+  std::unordered_map<std::string_view, UserAccount*> by_suffix;
+  by_suffix.reserve(out.accounts.size());
+  for (auto& a : out.accounts) by_suffix.emplace(a.key_suffix, &a);
+  UserAccount* previous = nullptr;
+  int full_names = 0;
+  bool stop = false;
+  RunPass(
+      bytes, true, out.cut_short,
+      [&](const std::string& key, const std::string& value) {
+        for (const auto& f : kFields) {
+          if (!KeyHasName(key, f.name)) continue;
+          std::string_view suffix = std::string_view(key).substr(f.name.size());
+          UserAccount* account = nullptr;
+          if (previous && previous->key_suffix == suffix) {
+            account = previous;
+          } else if (auto it = by_suffix.find(suffix); it != by_suffix.end()) {
+            account = it->second;
+          }
+          if (account) {
+            ApplyField(*account, f.field, value);
+            previous = account;
+          }
+          if (f.field == Field::kFullName && ReportDue(++full_names, n)) {
+            if (progress) {
+              progress->SetPosition(full_names);
+              progress->SetCount(full_names);
+            }
+            stop = cancelled();
+          }
+          return;
+        }
+      },
+      [&] { return !stop; });
+  if (stop) out.cancelled = true;
+  return out;
+}
+
+std::string FormatUsersFile(std::vector<UserAccount>& accounts) {
+  ConfigWriter w;
+  w.Section("UserNames");
+  std::uint32_t n = 0;
+  for (auto it = accounts.rbegin(); it != accounts.rend(); ++it) {
+    UserAccount& a = *it;
+    for (std::string* text : {&a.login_name, &a.full_name, &a.mailbox_directory, &a.notify_name,
+                              &a.forward_address, &a.print_queue})
+      TrimBlanks(*text);
+    std::string index = IndexText(++n, 10);
+    w.Setting("EMailName" + index, a.login_name);
+    w.Setting("FullName" + index, a.full_name);
+    w.Setting("Directory" + index, a.mailbox_directory);
+    w.Setting("Password" + index,
+              a.password_encoded ? a.password : EncodeAccountPassword(a.login_name, a.password));
+    w.YesNo("Enabled" + index, a.enabled);
+    w.YesNo("RemoteEnable" + index, a.remote_update);
+    w.YesNo("NetNotify" + index, a.network_notify);
+    if (!a.notify_name.empty()) w.Setting("NotifyName" + index, a.notify_name);
+    w.YesNo("ForwardOn" + index, a.forwarding);
+    w.YesNo("KeepCopy" + index, a.keep_copy);
+    if (!a.forward_address.empty()) w.Setting("ForwardTo" + index, a.forward_address);
+    if (!a.print_queue.empty()) w.Setting("AutoQ" + index, a.print_queue);
+  }
+  return w.Take();
+}
+
+}  // namespace tovik

@@ -1,0 +1,29 @@
+// USERS.DAT: the reading passes over its bytes and the bytes written for a collection.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin/accounts/read_progress.h"
+#include "admin/accounts/user_account.h"
+
+namespace tovik {
+
+inline constexpr char kUsersFileName[] = "USERS.DAT";
+
+struct ParsedUsers {
+  std::vector<UserAccount> accounts;  // ascending order of login name
+  bool cut_short = false;             // a line of 1024 or more characters ended a pass
+  bool cancelled = false;             // the progress asked to stop
+};
+
+// Pass 1 ("Scanning user list") makes one account per EmailName key, pass 2 ("Loading
+// user data") applies the other keys by their suffix. `progress` may be null.
+ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress);
+
+// The whole file for `accounts`, last to first, numbered from 1. The texts are trimmed
+// in place first (the accounts keep the trimmed values); plain passwords are encoded.
+std::string FormatUsersFile(std::vector<UserAccount>& accounts);
+
+}  // namespace tovik
