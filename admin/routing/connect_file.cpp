@@ -136,7 +136,9 @@ ConnectFile ParseConnectFile(std::string_view bytes) {
 ConnectFile ReadConnectFile(const std::string& config_dir) {
   std::string bytes;
   if (!ReadConfigDirFile(config_dir, kConnectFileName, bytes)) return {};
-  return ParseConnectFile(bytes);
+  ConnectFile file = ParseConnectFile(bytes);
+  file.status.opened = true;
+  return file;
 }
 
 std::string ConnectFileBytes(const OutboundSettings& s,

@@ -28,6 +28,7 @@ struct PopConnectorRecord {
   bool enabled = true;
   std::int32_t maxMessageKb = 0;
   bool enforceMax = false;
+  bool operator==(const PopConnectorRecord&) const = default;
 };
 
 enum class OutboundDestination { Direct, Routed };

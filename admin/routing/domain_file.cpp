@@ -81,7 +81,9 @@ DomainLists ParseDomainFile(std::string_view bytes) {
 DomainLists ReadDomainFile(const std::string& config_dir) {
   std::string bytes;
   if (!ReadConfigDirFile(config_dir, kDomainFileName, bytes)) return {};
-  return ParseDomainFile(bytes);
+  DomainLists file = ParseDomainFile(bytes);
+  file.status.opened = true;
+  return file;
 }
 
 std::string DomainFileBytes(const std::vector<HostedDomainRecord>& hosted,

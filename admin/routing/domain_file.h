@@ -16,6 +16,7 @@ struct HostedDomainRecord {
   bool enabled = true;
   std::string name;
   bool unknownToPostMaster = true;  // off: mail for an unknown recipient is discarded
+  bool operator==(const HostedDomainRecord&) const = default;
 };
 
 struct RemoteDomainRecord {
@@ -25,6 +26,7 @@ struct RemoteDomainRecord {
   bool localLookup = false;
   bool unknownForward = false;  // on: mail for an unknown recipient goes to `recipient`
   std::string recipient;
+  bool operator==(const RemoteDomainRecord&) const = default;
 };
 
 // Both lists in the order the page shows them, top row first.

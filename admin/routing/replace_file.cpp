@@ -16,7 +16,9 @@ ReplaceFile ParseReplaceFile(std::string_view bytes) {
 ReplaceFile ReadReplaceFile(const std::string& config_dir) {
   std::string bytes;
   if (!ReadConfigDirFile(config_dir, kReplaceFileName, bytes)) return {};
-  return ParseReplaceFile(bytes);
+  ReplaceFile file = ParseReplaceFile(bytes);
+  file.status.opened = true;
+  return file;
 }
 
 std::string ReplaceFileBytes(const std::vector<ReplacementRule>& rules) {

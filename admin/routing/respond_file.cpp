@@ -69,7 +69,9 @@ RespondFile ReadRespondFile(const std::string& config_dir,
                             const std::vector<std::string>& mailing_lists) {
   std::string bytes;
   if (!ReadConfigDirFile(config_dir, kRespondFileName, bytes)) return {};
-  return ParseRespondFile(bytes, mailing_lists);
+  RespondFile file = ParseRespondFile(bytes, mailing_lists);
+  file.status.opened = true;
+  return file;
 }
 
 void TrimResponderTexts(ResponderRecord& record) {

@@ -71,7 +71,9 @@ ScheduleFile ParseScheduleFile(std::string_view bytes) {
 ScheduleFile ReadScheduleFile(const std::string& config_dir) {
   std::string bytes;
   if (!ReadConfigDirFile(config_dir, kScheduleFileName, bytes)) return {};
-  return ParseScheduleFile(bytes);
+  ScheduleFile file = ParseScheduleFile(bytes);
+  file.status.opened = true;
+  return file;
 }
 
 void CorrectScheduleRanges(ScheduleTimers& t) {
