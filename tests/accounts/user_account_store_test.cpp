@@ -1,8 +1,6 @@
 #include "admin/accounts/user_account_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "admin/accounts/password_encoding.h"
 #include "admin/accounts/users_file.h"
@@ -86,19 +84,16 @@ TEST_F(StoreTest, ChangedUpdateFileIsKept) {
 }
 
 TEST_F(StoreTest, FailedWriteKeepsUpdateFilesAndCreatesNoMailbox) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
   WriteFile(config_ + "USERS.DAT", "EMailName1=bob\r\nDirectory1=BOB\r\n");
   WriteFile(users_ + "BOB.upd", "ACCOUNT=bob\r\nNOTIFY=YES\r\n");
   UserAccountStore store = ReadUserAccounts(config_, users_, nullptr);
-  ::chmod(config_.c_str(), 0555);
-  AccountsWriteResult result = WriteUserAccounts(store, config_, users_, {true, ""});
-  ::chmod(config_.c_str(), 0755);
+  // The configuration directory has gone: USERS.DAT cannot be created.
+  AccountsWriteResult result = WriteUserAccounts(store, root_ / "gone/", users_, {true, ""});
   EXPECT_FALSE(result.written);
   ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].title, kWriteFileTitle);
   EXPECT_TRUE(PathExists(users_ + "BOB.upd"));
   EXPECT_FALSE(PathExists(users_ + "BOB"));
-  EXPECT_EQ(ReadFile(config_ + "USERS.DAT"), "EMailName1=bob\r\nDirectory1=BOB\r\n");
 }
 
 TEST_F(StoreTest, CutShortOrCancelledReadingIsNotWritten) {
