@@ -1,0 +1,43 @@
+// The send client's five settings and where each build keeps them: the per-user
+// store (Flink32) or the initialisation file (Flink16), section "Flink".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/settings_store.h"
+#include "sendclient/build_profile.h"
+
+namespace tovik {
+
+struct ClientSettings {
+  std::string SMTPHost;
+  std::string RealName;
+  std::string EMail;
+  std::string DefaultDomain;
+  std::string SMTPPort;
+  bool operator==(const ClientSettings&) const = default;
+};
+
+inline constexpr const char* kSettingsSection = "Flink";
+inline constexpr const char* kDefaultPort = "25";
+
+// The store of the build: the per-user store named `program` (the program's file name
+// without directory and extension; empty means the build's own name), or the build's
+// initialisation file. `root` overrides the store's directory (tests).
+std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& profile,
+                                                         std::string program = {},
+                                                         std::string root = {});
+
+// Reads the five settings in their order; an empty stored port becomes "25" in memory.
+ClientSettings LoadClientSettings(const platform::SettingsStore& store);
+
+// Writes all five settings in their order. A value holding CR or LF would break the
+// store's line format (and could plant other values in it), so then nothing is written.
+// False when nothing or not everything was stored; callers keep the values in memory.
+bool SaveClientSettings(platform::SettingsStore& store, const ClientSettings& settings);
+
+// The options window's fields as the build takes them (Flink16: at most 255 each).
+ClientSettings TakeOptionsFields(const BuildProfile& profile, ClientSettings fields);
+
+}  // namespace tovik

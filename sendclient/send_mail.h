@@ -1,0 +1,47 @@
+// The whole send operation: the checks, the composition buffer, the connection and the
+// SMTP dialogue with the message streamed between DATA and the end of data.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/tcp_stream.h"
+#include "sendclient/attachment_stream.h"
+#include "sendclient/build_profile.h"
+#include "sendclient/client_settings.h"
+#include "sendclient/send_outcome.h"
+
+namespace tovik {
+
+// What the main window hands over.
+struct OutgoingMessage {
+  std::string to_line;
+  std::string subject;
+  std::string text;  // lines ended by CR LF
+  AttachmentList attachments;
+};
+
+// Waits chosen for the dialogue: a connect or a reply that takes longer fails the send.
+inline constexpr int kConnectTimeoutMs = 30000;
+inline constexpr int kReplyTimeoutMs = 120000;
+inline constexpr int kWriteTimeoutMs = 120000;
+
+struct SendEnvironment {
+  const BuildProfile* profile = &Flink32Profile();
+  platform::Clock* clock = nullptr;  // nullptr: the system clock
+  int connect_timeout_ms = kConnectTimeoutMs;
+  int reply_timeout_ms = kReplyTimeoutMs;  // for one whole reply
+  int write_timeout_ms = kWriteTimeoutMs;
+  // Makes the stream; empty: a TcpStream with the time-outs above.
+  std::function<std::unique_ptr<platform::StreamConnection>(const SendEnvironment&)> open_stream;
+};
+
+// Sends one message. On Sent the attachment list is released (emptied); on every other
+// outcome `message` is left as it was. `details` (when given) receives what the
+// outcome's message box quotes.
+SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
+                     const SendEnvironment& environment = {}, SendDetails* details = nullptr);
+
+}  // namespace tovik

@@ -1,0 +1,90 @@
+#include "sendclient/send_outcome.h"
+
+namespace tovik {
+namespace {
+
+constexpr const char* kIncompleteTitle = "Incomplete Configuration";
+constexpr const char* kIncompleteText =
+    "Not all of your options have been configured, "
+    "mail sending has been disabled until these have been set.";
+constexpr const char* kNoRecipientsTitle = "No recipients specified";
+constexpr const char* kNoRecipientsText = "You must specify at least one recipient";
+constexpr const char* kNoDomainTitle = "No Default Domain";
+constexpr const char* kNoDomainText =
+    "You must specify a default domain under options to send mail to"
+    " "
+    "addresses without the domain name.";
+constexpr const char* kNotFoundTitle = "No Recipients Found";
+constexpr const char* kNotFoundText =
+    "No valid e-mail addresses were found in your 'To' line, please"
+    " specify at least one valid address.";
+constexpr const char* kSocketTitle = "Failed TCP/IP Init";
+constexpr const char* kSocketText = "Failed to initialize TCP/IP, check workstation setup";
+constexpr const char* kConnectTitle = "Failed Connection";
+constexpr const char* kConnectText =
+    "Failed to create connection to host, check SMTP server configuration and TCP/IP "
+    "settings";
+constexpr const char* kLineBreakTitle = "Invalid Input";
+constexpr const char* kNotSentTitle = "Message Not Sent";
+
+// A reply quoted in a message box: printable bytes only, at most a few lines' worth.
+std::string Quote(const std::string& reply) {
+  constexpr size_t kMaxQuoted = 600;
+  std::string out;
+  for (char c : reply.substr(0, kMaxQuoted)) {
+    unsigned char u = static_cast<unsigned char>(c);
+    out += (c == '\n' || u >= 0x20) && u != 0x7f ? c : '?';
+  }
+  if (reply.size() > kMaxQuoted) out += "...";
+  return out;
+}
+
+}  // namespace
+
+std::optional<MessageBoxText> OutcomeMessage(SendOutcome outcome, const BuildProfile& profile,
+                                             const SendDetails& details) {
+  using I = MessageIcon;
+  switch (outcome) {
+    case SendOutcome::Sent:
+      return std::nullopt;
+    case SendOutcome::IncompleteConfiguration:
+      return MessageBoxText{kIncompleteTitle, kIncompleteText, I::Exclamation};
+    case SendOutcome::NoRecipientsSpecified:
+      return MessageBoxText{kNoRecipientsTitle, kNoRecipientsText, I::Exclamation};
+    case SendOutcome::NoDefaultDomain:
+      return MessageBoxText{kNoDomainTitle, kNoDomainText, I::Exclamation};
+    case SendOutcome::NoRecipientsFound:
+      return MessageBoxText{kNotFoundTitle, kNotFoundText, I::Exclamation};
+    case SendOutcome::LineBreakInInput:
+      return MessageBoxText{kLineBreakTitle,
+                            "The " + details.field +
+                                " contains a line break (CR or LF), which cannot be sent. "
+                                "Remove it and send again.",
+                            I::Exclamation};
+    case SendOutcome::OutOfMemory:
+      return MessageBoxText{std::string(profile.out_of_memory_title),
+                            std::string(profile.out_of_memory_text), I::None};
+    case SendOutcome::SocketInitFailed:
+      return MessageBoxText{kSocketTitle, kSocketText, I::None};
+    case SendOutcome::ConnectFailed:
+      return MessageBoxText{kConnectTitle, kConnectText, I::None};
+    case SendOutcome::ServerRejected:
+      return MessageBoxText{kNotSentTitle,
+                            "The mail server refused \"" + Quote(details.command) +
+                                "\" and replied:\n" + Quote(details.reply),
+                            I::Exclamation};
+    case SendOutcome::ServerReplyInvalid:
+      return MessageBoxText{kNotSentTitle,
+                            "The mail server's answer to \"" + Quote(details.command) +
+                                "\" is not a valid reply:\n" + Quote(details.reply),
+                            I::Exclamation};
+    case SendOutcome::ServerNotResponding:
+      return MessageBoxText{kNotSentTitle,
+                            "The mail server did not answer \"" + Quote(details.command) +
+                                "\" in time or closed the connection.",
+                            I::Exclamation};
+  }
+  return std::nullopt;
+}
+
+}  // namespace tovik
