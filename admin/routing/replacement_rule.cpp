@@ -68,7 +68,8 @@ RuleOutcome ApplyReplacementRule(std::string_view address, std::string_view crit
     if (p >= address.size()) return RuleOutcome::NoMatch;
     if (segments[current].wildcard) {
       s = p;
-      ++current;  // always a literal run: runs of '*' are one segment, a final one has its empty run
+      ++current;  // always a literal run: runs of '*' are one segment, a final one has its empty
+                  // run
     }
     const Segment& run = segments[current];
     if (RunEqualsAt(address, p, criteria.substr(run.begin, run.length))) {

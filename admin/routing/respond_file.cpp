@@ -100,8 +100,8 @@ std::string RespondFileBytes(const std::vector<ResponderRecord>& responders) {
   return out.Take();
 }
 
-bool WriteRespondFile(const std::string& config_dir,
-                      const std::vector<ResponderRecord>& responders, std::string* error) {
+bool WriteRespondFile(const std::string& config_dir, const std::vector<ResponderRecord>& responders,
+                      std::string* error) {
   return WriteConfigDirFile(config_dir, kRespondFileName, RespondFileBytes(responders), error);
 }
 

@@ -42,7 +42,7 @@ void TrimResponderTexts(ResponderRecord& record);
 // The file's bytes, top row first with index 0, 1, 2, ... in decimal. Empty texts write no
 // line; the trimmed texts of TrimResponderTexts are written.
 std::string RespondFileBytes(const std::vector<ResponderRecord>& responders);
-bool WriteRespondFile(const std::string& config_dir,
-                      const std::vector<ResponderRecord>& responders, std::string* error);
+bool WriteRespondFile(const std::string& config_dir, const std::vector<ResponderRecord>& responders,
+                      std::string* error);
 
 }  // namespace tovik

@@ -52,8 +52,7 @@ ScheduleFile ParseScheduleFile(std::string_view bytes) {
                                : StartsWithLetter(value, 'S') ? InboundProcessing::Scheduled
                                                               : InboundProcessing::WithLocal;
     } else if (KeyEquals(key, "OutboundSMTPProcessing")) {
-      t.outboundSMTPProcessing = StartsWithLetter(value, 'M')
-                                     ? OutboundProcessing::MessageAge
+      t.outboundSMTPProcessing = StartsWithLetter(value, 'M') ? OutboundProcessing::MessageAge
                                  : StartsWithLetter(value, 'N')
                                      ? OutboundProcessing::nMessagesWaiting
                                      : OutboundProcessing::Scheduled;

@@ -14,8 +14,11 @@ constexpr char kLineEndsHelp[] =
     "The result is printed followed by a newline. A CR LF pair inside the result is\n"
     "printed as LF, so a result of several lines prints as LF-separated lines; a result\n"
     "of one line prints exactly as the result field holds it. An empty ADDRESS leaves\n"
-    "the (empty) result field as it was, so an empty line is printed. Exit status 0;\n"
-    "2 for a wrong command line.\n";
+    "the (empty) result field as it was, so an empty line is printed.\n"
+    "Address, criteria and replacement are taken with at most 511 characters each and\n"
+    "the result holds at most 511; a switch naming a capture that the match did not\n"
+    "close (\"%3\" after two) gives the empty text.\n"
+    "Exit status 0; 2 for a wrong command line.\n";
 
 // The result field's text as printed lines.
 void PrintField(const std::optional<std::string>& field) {

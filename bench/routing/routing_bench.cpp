@@ -44,7 +44,8 @@ std::vector<PopConnectorRecord> Connectors(bool typed_passwords) {
     PopConnectorRecord& r = rows[static_cast<size_t>(i)];
     r.name = Name("pop", i);
     r.userName = "user" + std::to_string(i);
-    r.password = typed_passwords ? "secret" + std::to_string(i) : "00112233445566778899AABBCCDDEEFF";
+    r.password =
+        typed_passwords ? "secret" + std::to_string(i) : "00112233445566778899AABBCCDDEEFF";
     r.PasswordEncoded = !typed_passwords;
     r.directive = static_cast<PopDirective>(i % 3);
     r.localBox = r.userName;
@@ -57,7 +58,11 @@ void BM_ConnectWrite(benchmark::State& state) {
   auto rows = Connectors(state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(ConnectFileBytes({}, rows));
 }
-BENCHMARK(BM_ConnectWrite)->ArgName("typed_passwords")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConnectWrite)
+    ->ArgName("typed_passwords")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ConnectRead(benchmark::State& state) {
   std::string bytes = ConnectFileBytes({}, Connectors(false));
@@ -69,7 +74,7 @@ std::vector<ScheduleEntry> ScheduleRows() {
   std::vector<ScheduleEntry> rows;
   for (int i = 0; i < 10000; ++i) {
     int hour = i % 24, minute = (i % 12) * 5;
-    char time[6] = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+    char time[6] = {static_cast<char>('0' + hour / 10),   static_cast<char>('0' + hour % 10),   ':',
                     static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10), 0};
     rows.push_back({std::string(kDayNames[static_cast<size_t>(i % 7)]), time});
   }
@@ -110,8 +115,12 @@ std::vector<ResponderRecord> Responders() {
   std::vector<ResponderRecord> rows;
   for (int i = 0; i < 10000; ++i) {
     std::string n = std::to_string(i);
-    rows.push_back({"auto" + n + "@x.example", "Re: your mail " + n, "SYS:/MAIL/REPLY" + n + ".TXT",
-                    "noreply@x.example", "list" + std::to_string(i % 10) + "@x.example", "",
+    rows.push_back({"auto" + n + "@x.example",
+                    "Re: your mail " + n,
+                    "SYS:/MAIL/REPLY" + n + ".TXT",
+                    "noreply@x.example",
+                    "list" + std::to_string(i % 10) + "@x.example",
+                    "",
                     {"SYS:/A/" + n + ".1", "SYS:/A/" + n + ".2", "SYS:/A/" + n + ".3"}});
   }
   return rows;
@@ -140,7 +149,10 @@ void BM_ApplyRuleAddressLength(benchmark::State& state) {
     benchmark::DoNotOptimize(ApplyReplacementRule(address, "*@old.example", "%1@new", result));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ApplyRuleAddressLength)->RangeMultiplier(2)->Range(16, 512)->Arg(511)
+BENCHMARK(BM_ApplyRuleAddressLength)
+    ->RangeMultiplier(2)
+    ->Range(16, 512)
+    ->Arg(511)
     ->Complexity(benchmark::oN);
 
 // The longest texts the tester takes: a 511-character address and a 511-character

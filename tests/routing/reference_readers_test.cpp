@@ -64,7 +64,8 @@ DomainLists ReferenceDomains(std::string_view bytes) {
       std::string index = k.substr(12);
       RemoteDomainRecord r{false, v, "", false, false, ""};
       ReferenceLoop(bytes, false, [&](const std::string& key, const std::string& value) {
-        if (KeyEquals(key, "RemoteEnabled" + index) && StartsWithLetter(value, 'Y')) r.enabled = true;
+        if (KeyEquals(key, "RemoteEnabled" + index) && StartsWithLetter(value, 'Y'))
+          r.enabled = true;
         if (KeyEquals(key, "RemoteDestination" + index)) r.destination = value;
         if (KeyEquals(key, "RemoteRecipient" + index)) r.recipient = value;
         if (KeyEquals(key, "RemoteUnknown" + index) && StartsWithLetter(value, 'F'))
@@ -114,19 +115,21 @@ std::vector<ResponderRecord> ReferenceResponders(std::string_view bytes,
     return false;
   };
   std::vector<ResponderRecord> out;
-  ForEachStart(bytes, true, "ResponderAddress", [&](const std::string& index, const std::string& a) {
-    ResponderRecord r;
-    r.address = a;
-    ReferenceLoop(bytes, false, [&](const std::string& key, const std::string& value) {
-      if (KeyEquals(key, "Subject" + index)) r.subject = value;
-      if (KeyEquals(key, "MessagePath" + index)) r.messagePath = value;
-      if (KeyEquals(key, "ReplyTo" + index)) r.replyTo = value;
-      if (KeyEquals(key, "Subscribe" + index) && listed(value)) r.subscribe = value;
-      if (KeyEquals(key, "UnSubscribe" + index) && listed(value)) r.unsubscribe = value;
-      if (KeyEquals(key, "AttachFile" + index)) r.attachments.push_back(value);
-    });
-    out.push_back(r);
-  });
+  ForEachStart(bytes, true, "ResponderAddress",
+               [&](const std::string& index, const std::string& a) {
+                 ResponderRecord r;
+                 r.address = a;
+                 ReferenceLoop(bytes, false, [&](const std::string& key, const std::string& value) {
+                   if (KeyEquals(key, "Subject" + index)) r.subject = value;
+                   if (KeyEquals(key, "MessagePath" + index)) r.messagePath = value;
+                   if (KeyEquals(key, "ReplyTo" + index)) r.replyTo = value;
+                   if (KeyEquals(key, "Subscribe" + index) && listed(value)) r.subscribe = value;
+                   if (KeyEquals(key, "UnSubscribe" + index) && listed(value))
+                     r.unsubscribe = value;
+                   if (KeyEquals(key, "AttachFile" + index)) r.attachments.push_back(value);
+                 });
+                 out.push_back(r);
+               });
   return out;
 }
 
@@ -136,24 +139,36 @@ std::vector<ResponderRecord> ReferenceResponders(std::string_view bytes,
 std::string RandomFile(std::mt19937& rng, const std::vector<std::string>& stems) {
   static const std::vector<std::string> kIndexes = {"1", "2", "a", "A", "b", "10", "0", ""};
   static const std::vector<std::string> kValues = {
-      "Yes", "no", "y", "Discard", "drop", "forward", "Mailbox", "Routed", "x", "list@x",
-      "LIST@X", "  spaced  ", "   ", "", "12abc", "-4", "a=b", "/path/file"};
+      "Yes",     "no",     "y",     "Discard", "drop",   "forward",
+      "Mailbox", "Routed", "x",     "list@x",  "LIST@X", "  spaced  ",
+      "   ",     "",       "12abc", "-4",      "a=b",    "/path/file"};
   auto pick = [&](const auto& v) { return v[rng() % v.size()]; };
   auto recase = [&](std::string s) {
     for (char& c : s)
-      if (rng() % 3 == 0) c = static_cast<char>(std::isupper(static_cast<unsigned char>(c))
-                                                    ? std::tolower(c) : std::toupper(c));
+      if (rng() % 3 == 0)
+        c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
+                                                                          : std::toupper(c));
     return s;
   };
   std::string out;
   int lines = 5 + static_cast<int>(rng() % 60);
   for (int i = 0; i < lines; ++i) {
     switch (rng() % 12) {
-      case 0: out += "[" + pick(stems) + "]"; break;
-      case 1: out += "; " + pick(stems) + "1=x"; break;
-      case 2: out += " " + pick(stems) + "1=Yes"; break;
-      case 3: out += pick(stems) + pick(kIndexes); break;  // no '='
-      case 4: if (rng() % 8 == 0) out += pick(stems) + "1=" + std::string(1100, 'v'); break;
+      case 0:
+        out += "[" + pick(stems) + "]";
+        break;
+      case 1:
+        out += "; " + pick(stems) + "1=x";
+        break;
+      case 2:
+        out += " " + pick(stems) + "1=Yes";
+        break;
+      case 3:
+        out += pick(stems) + pick(kIndexes);
+        break;  // no '='
+      case 4:
+        if (rng() % 8 == 0) out += pick(stems) + "1=" + std::string(1100, 'v');
+        break;
       default:
         out += recase(pick(stems)) + recase(pick(kIndexes)) + (rng() % 4 ? "=" : " = ") +
                pick(kValues);
@@ -169,7 +184,7 @@ constexpr int kFiles = 400;
 TEST(ReferenceReaders, DomainsMatch) {
   std::mt19937 rng(4101);
   const std::vector<std::string> stems = {
-      "HostDomain", "HostEnabled", "HostUnknown", "RemoteDomain", "RemoteDestination",
+      "HostDomain",      "HostEnabled",   "HostUnknown",   "RemoteDomain", "RemoteDestination",
       "RemoteRecipient", "RemoteEnabled", "RemoteUnknown", "RemoteLookup", "RemoteHostType"};
   for (int i = 0; i < kFiles; ++i) {
     std::string bytes = RandomFile(rng, stems);
@@ -182,8 +197,8 @@ TEST(ReferenceReaders, DomainsMatch) {
 TEST(ReferenceReaders, ConnectorsMatch) {
   std::mt19937 rng(4202);
   const std::vector<std::string> stems = {
-      "POPHost", "POPName", "POPPass", "POPLocalBox", "POPRemote", "POPEnabled", "POPDelete",
-      "UseLast", "POPEnforceMax", "POPMaxMessage", "POPDirective", "Destination"};
+      "POPHost",   "POPName", "POPPass",       "POPLocalBox",   "POPRemote",    "POPEnabled",
+      "POPDelete", "UseLast", "POPEnforceMax", "POPMaxMessage", "POPDirective", "Destination"};
   for (int i = 0; i < kFiles; ++i) {
     std::string bytes = RandomFile(rng, stems);
     EXPECT_EQ(ParseConnectFile(bytes).connectors, ReferenceConnectors(bytes)) << bytes;
@@ -192,8 +207,9 @@ TEST(ReferenceReaders, ConnectorsMatch) {
 
 TEST(ReferenceReaders, RespondersMatch) {
   std::mt19937 rng(4303);
-  const std::vector<std::string> stems = {"ResponderAddress", "Subject", "MessagePath",
-                                          "ReplyTo", "Subscribe", "UnSubscribe", "AttachFile"};
+  const std::vector<std::string> stems = {"ResponderAddress", "Subject",   "MessagePath",
+                                          "ReplyTo",          "Subscribe", "UnSubscribe",
+                                          "AttachFile"};
   const std::vector<std::string> lists = {"list@x", ""};
   for (int i = 0; i < kFiles; ++i) {
     std::string bytes = RandomFile(rng, stems);

@@ -54,22 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"percent percent alone", "*", "%%", "abc", RuleOutcome::TrailingPercent, ""},
         // Further corners.
         RuleCase{"empty rule matches empty address", "", "", "", RuleOutcome::Matched, ""},
-        RuleCase{"empty criteria keeps replacement", "", "new", "abc", RuleOutcome::Matched,
-                 "new"},
+        RuleCase{"empty criteria keeps replacement", "", "new", "abc", RuleOutcome::Matched, "new"},
         RuleCase{"star on empty address", "*", "x", "", RuleOutcome::NoMatch, ""},
         RuleCase{"literal on empty address", "a", "x", "", RuleOutcome::NoMatch, ""},
         RuleCase{"domain move", "*@old.example", "%1@new.example", "Joe@OLD.Example",
                  RuleOutcome::Matched, "Joe@new.example"},
-        RuleCase{"subdomain to user.dept", "*@*.example", "%1.%2@example",
-                 "ann@sales.example", RuleOutcome::Matched, "ann.sales@example"},
+        RuleCase{"subdomain to user.dept", "*@*.example", "%1.%2@example", "ann@sales.example",
+                 RuleOutcome::Matched, "ann.sales@example"},
         RuleCase{"text behind last run ignored", "*.com", "%1", "x.com.au", RuleOutcome::Matched,
                  "x"},
         RuleCase{"first place wins", "*.*", "%1|%2", "a.b.c", RuleOutcome::Matched, "a|"},
         RuleCase{"run reaching past end fails", "*abc", "%1", "xab", RuleOutcome::NoMatch, ""},
         RuleCase{"star between runs may be empty", "a*b", "[%1][%2]", "ab", RuleOutcome::Matched,
                  "[][]"},
-        RuleCase{"criteria ending in star needs more", "ab*", "%1", "ab", RuleOutcome::NoMatch,
-                 ""},
+        RuleCase{"criteria ending in star needs more", "ab*", "%1", "ab", RuleOutcome::NoMatch, ""},
         RuleCase{"criteria ending in star", "ab*", "[%1][%2]", "xabc", RuleOutcome::Matched,
                  "[x][]"},
         RuleCase{"question mark is literal", "a?c", "%1", "abc", RuleOutcome::NoMatch, ""},
@@ -130,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         TesterCase{"upper rule wins", "a@b", {{"*@b", "one"}, {"*", "two"}}, "one"},
         TesterCase{"none matches", "a@b", {{"x", "1"}, {"y", "2"}}, std::string(kNoRuleMetText)},
         TesterCase{"no rules", "a@b", {}, std::string(kNoRuleMetText)},
-        TesterCase{"faulty rules passed over", "a@b", {{"*", "x%"}, {"*", "%G"}, {"*", "ok"}},
-                   "ok"},
-        TesterCase{"only faulty rules", "a@b", {{"*", "x%"}, {"*", "%0"}},
-                   std::string(kNoRuleMetText)},
+        TesterCase{
+            "faulty rules passed over", "a@b", {{"*", "x%"}, {"*", "%G"}, {"*", "ok"}}, "ok"},
+        TesterCase{
+            "only faulty rules", "a@b", {{"*", "x%"}, {"*", "%0"}}, std::string(kNoRuleMetText)},
         TesterCase{"empty address keeps the field", "", {{"*", "x"}}, std::nullopt}),
     [](const auto& info) {
       std::string n = info.param.name;
@@ -152,8 +150,8 @@ TEST(TestOne, ShowsTheOutcomeText) {
       {"ab", ReplacementRule{"zz", "x"}, std::string(kNoMatchText)},
       {"ab", ReplacementRule{"*", "x%"}, std::string(kTrailingPercentText)},
       {"ab", ReplacementRule{"*", "%G"}, std::string(kBadSwitchText)},
-      {"ab", std::nullopt, ""},                            // no rule selected: field emptied
-      {"", ReplacementRule{"*", "x"}, std::nullopt},       // empty address: field kept
+      {"ab", std::nullopt, ""},                       // no rule selected: field emptied
+      {"", ReplacementRule{"*", "x"}, std::nullopt},  // empty address: field kept
   };
   for (const Case& c : cases)
     EXPECT_EQ(TestOneText(c.address, c.rule ? &*c.rule : nullptr), c.shown) << c.address;

@@ -8,8 +8,8 @@ namespace {
 using Responders = std::vector<ResponderRecord>;
 
 TEST(RespondFile, WritesRows) {
-  ResponderRecord full{"info@x", " hello ", " /msg/info.txt ", " reply@x ", " list@x ",
-                       " old@x ", {"/a 1", "/b"}};
+  ResponderRecord full{"info@x",   " hello ", " /msg/info.txt ", " reply@x ",
+                       " list@x ", " old@x ", {"/a 1", "/b"}};
   struct Case {
     Responders rows;
     std::string bytes;
@@ -45,9 +45,11 @@ TEST(RespondFile, ReadsResponders) {
     std::string bytes;
     Responders rows;
   } cases[] = {
-      {"subscribe listed in any case", "ResponderAddress0=a\r\nSubscribe0=list@x\r\n",
+      {"subscribe listed in any case",
+       "ResponderAddress0=a\r\nSubscribe0=list@x\r\n",
        {{"a", "", "", "", "list@x", "", {}}}},
-      {"subscribe not listed", "ResponderAddress0=a\r\nSubscribe0=nope\r\nUnSubscribe0=x\r\n",
+      {"subscribe not listed",
+       "ResponderAddress0=a\r\nSubscribe0=nope\r\nUnSubscribe0=x\r\n",
        {{"a", "", "", "", "", "", {}}}},
       {"unlisted line keeps earlier value",
        "ResponderAddress0=a\r\nUnSubscribe0=other@x\r\nUnSubscribe0=nope\r\n",
@@ -59,10 +61,12 @@ TEST(RespondFile, ReadsResponders) {
       {"blank value takes part only in the other keys",
        "ResponderAddress0=   \r\nResponderAddress1=b\r\nSubject1=old\r\nSubject1=   \r\n",
        {{"b", "", "", "", "", "", {}}}},
-      {"duplicate addresses kept", "ResponderAddress0=a\r\nResponderAddress1=A\r\n",
+      {"duplicate addresses kept",
+       "ResponderAddress0=a\r\nResponderAddress1=A\r\n",
        {{"a", "", "", "", "", "", {}}, {"A", "", "", "", "", "", {}}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseRespondFile(c.bytes, lists).responders, c.rows) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseRespondFile(c.bytes, lists).responders, c.rows) << c.name;
 }
 
 TEST(RespondFile, RoundTrip) {

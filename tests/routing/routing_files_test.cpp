@@ -27,11 +27,20 @@ struct Writer {
 
 std::vector<Writer> Writers() {
   return {
-      {"DOMAIN.DAT", [](auto& d, auto* e) { return WriteDomainFile(d, {{true, "a", true}}, {}, e); }},
+      {"DOMAIN.DAT",
+       [](auto& d, auto* e) {
+         return WriteDomainFile(d, {{true, "a", true}}, {}, e);
+       }},
       {"CONNECT.DAT", [](auto& d, auto* e) { return WriteConnectFile(d, {}, {}, e); }},
       {"SCHEDULE.DAT", [](auto& d, auto* e) { return WriteScheduleFile(d, {}, {}, e); }},
-      {"REPLACE.DAT", [](auto& d, auto* e) { return WriteReplaceFile(d, {{"a", "b"}}, e); }},
-      {"RESPOND.DAT", [](auto& d, auto* e) { return WriteRespondFile(d, {{"a@x", "", "", "", "", "", {}}}, e); }},
+      {"REPLACE.DAT",
+       [](auto& d, auto* e) {
+         return WriteReplaceFile(d, {{"a", "b"}}, e);
+       }},
+      {"RESPOND.DAT",
+       [](auto& d, auto* e) {
+         return WriteRespondFile(d, {{"a@x", "", "", "", "", "", {}}}, e);
+       }},
   };
 }
 

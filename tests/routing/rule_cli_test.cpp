@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CliCase{"matched", {"rule", "ab-cd", "*-*", "%2-%1"}, 0, "-ab\n"},
         CliCase{"no match", {"rule", "ab-", "*-*", "%1"}, 0, "(Test address did not match rule)\n"},
-        CliCase{"trailing percent", {"rule", "a", "*", "x%"}, 0,
+        CliCase{"trailing percent",
+                {"rule", "a", "*", "x%"},
+                0,
                 "(Illegal character found at end of rule (%))\n"},
         CliCase{"bad switch", {"rule", "a", "*", "%G"}, 0, "(Too many switches in rule)\n"},
         CliCase{"empty address keeps the empty field", {"rule", "", "*", "x"}, 0, "\n"},
@@ -79,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"too few arguments", {"rule", "a", "*"}, 2, ""},
         CliCase{"rules without base", {"rules", "a"}, 2, ""},
         CliCase{"rules without address", {"rules", "--base", "/"}, 2, ""},
-        CliCase{"rules with missing base", {"rules", "a", "--base", "/nonexistent-tovik-dir"}, 2,
-                ""}),
+        CliCase{
+            "rules with missing base", {"rules", "a", "--base", "/nonexistent-tovik-dir"}, 2, ""}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)

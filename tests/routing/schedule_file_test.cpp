@@ -43,8 +43,8 @@ TEST(ScheduleFile, RangeCorrectionsAtWriting) {
               std::string::npos)
         << c.written;
     CorrectScheduleRanges(t);  // what the page holds afterwards
-    EXPECT_EQ(std::to_string(t.*(c.field)), std::string(c.written).substr(
-                                                 std::string(c.written).find('=') + 1));
+    EXPECT_EQ(std::to_string(t.*(c.field)),
+              std::string(c.written).substr(std::string(c.written).find('=') + 1));
   }
 }
 
