@@ -33,7 +33,8 @@ bool InstallDialog::RunInstallation() {
 
   std::string tovik = TakeDirectoryField(kIdTovikDirectory);
   std::string apps = JoinPath(tovik, kAppsDirectory);
-  if (!platform::DirectoryPresent(apps)) {
+  // An empty field names no directory (never the root's APPS).
+  if (tovik.empty() || !platform::DirectoryPresent(apps)) {
     if (!EnsureDirectory(tovik, kMsgTovikMissing)) return false;
     if (!platform::DirectoryPresent(apps) && !platform::CreateDirectoryLevel(apps)) {
       MessageBox(kMsgAppsFailed, kTitleCreateFailed, ui::Icon::None, ui::Buttons::Ok);
