@@ -62,7 +62,8 @@ const std::optional<std::string>& MailboxStep::OverrideBody() {
   if (!override_read_) {
     override_read_ = true;
     if (!options_.override_path.empty())
-      override_body_ = platform::ReadWholeFile(platform::ResolveCaseInsensitive(options_.override_path));
+      override_body_ =
+          platform::ReadWholeFile(platform::ResolveCaseInsensitive(options_.override_path));
   }
   return override_body_;
 }

@@ -33,7 +33,8 @@ ParseRules ReadParseFile(const std::string& config_dir) {
   return bytes ? ParseParseFile(*bytes) : ParseRules{};
 }
 
-SaveResult WriteParseFile(const std::string& config_dir, const std::vector<std::string>& destination,
+SaveResult WriteParseFile(const std::string& config_dir,
+                          const std::vector<std::string>& destination,
                           const std::vector<std::string>& source) {
   return SaveConfigFile(config_dir, kParseFileName, FormatParseFile(destination, source));
 }

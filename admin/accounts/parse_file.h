@@ -26,7 +26,8 @@ std::string FormatParseFile(const std::vector<std::string>& destination,
 
 ParseRules ReadParseFile(const std::string& config_dir);
 // The page must not call this when the reading was cut short.
-SaveResult WriteParseFile(const std::string& config_dir, const std::vector<std::string>& destination,
+SaveResult WriteParseFile(const std::string& config_dir,
+                          const std::vector<std::string>& destination,
                           const std::vector<std::string>& source);
 
 }  // namespace tovik

@@ -27,14 +27,16 @@ void Unsubscribe(std::vector<std::string>& copies, const std::string& who) {
 
 bool ApplySubscriptions(std::string_view bytes, std::vector<AutoCcEntry>& entries) {
   std::unordered_map<std::string, size_t> first_by_address;
-  for (size_t i = 0; i < entries.size(); ++i) first_by_address.emplace(FoldCase(entries[i].address), i);
+  for (size_t i = 0; i < entries.size(); ++i)
+    first_by_address.emplace(FoldCase(entries[i].address), i);
   ConfigFileReader reader(bytes);
   std::string key, value;
   for (;;) {
     LineResult r = reader.ReadConfigLine(key, value);
     if (reader.overflowed()) return false;
-    bool skip = (!key.empty() && (key[0] == ' ' || key[0] == '#' || key[0] == ';' || key[0] == '[')) ||
-                r == LineWithoutEquals || r == LineEndOfFile;
+    bool skip =
+        (!key.empty() && (key[0] == ' ' || key[0] == '#' || key[0] == ';' || key[0] == '[')) ||
+        r == LineWithoutEquals || r == LineEndOfFile;
     if (!skip) {
       TrimBlanks(key);
       TrimBlanks(value);

@@ -14,11 +14,9 @@ UserAccount NewUserAccount(std::string_view login_name) {
 
 bool LoginNameLess(std::string_view a, std::string_view b) {
   auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char x, char y) {
-                                        return fold(static_cast<unsigned char>(x)) <
-                                               fold(static_cast<unsigned char>(y));
-                                      });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+    return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
+  });
 }
 
 }  // namespace tovik

@@ -16,10 +16,10 @@ namespace tovik {
 struct UserAccountStore {
   std::vector<UserAccount> accounts;       // ascending order of login name (LoginNameLess)
   std::vector<ConsumedFile> update_files;  // opened while reading; removed after a save
-  bool opened = false;     // USERS.DAT could be read (the progress dialog was shown)
-  bool merged = false;     // an update line met its account: the page counts as modified
-  bool cut_short = false;  // an over-long line ended the reading: USERS.DAT is not rewritten
-  bool cancelled = false;  // the progress asked to stop: USERS.DAT is not rewritten
+  bool opened = false;            // USERS.DAT could be read (the progress dialog was shown)
+  bool merged = false;            // an update line met its account: the page counts as modified
+  bool cut_short = false;         // an over-long line ended the reading: USERS.DAT is not rewritten
+  bool cancelled = false;         // the progress asked to stop: USERS.DAT is not rewritten
   std::vector<Warning> warnings;  // to show once at set-up, in order
 };
 

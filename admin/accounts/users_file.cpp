@@ -12,8 +12,17 @@ namespace tovik {
 namespace {
 
 enum class Field {
-  kFullName, kDirectory, kPassword, kEnabled, kRemoteEnable, kNetNotify,
-  kNotifyName, kForwardOn, kKeepCopy, kForwardTo, kAutoQ,
+  kFullName,
+  kDirectory,
+  kPassword,
+  kEnabled,
+  kRemoteEnable,
+  kNetNotify,
+  kNotifyName,
+  kForwardOn,
+  kKeepCopy,
+  kForwardTo,
+  kAutoQ,
 };
 
 struct FieldName {
@@ -22,11 +31,16 @@ struct FieldName {
 };
 
 constexpr FieldName kFields[] = {
-    {"FullName", Field::kFullName},     {"Directory", Field::kDirectory},
-    {"Password", Field::kPassword},     {"Enabled", Field::kEnabled},
-    {"RemoteEnable", Field::kRemoteEnable}, {"NetNotify", Field::kNetNotify},
-    {"NotifyName", Field::kNotifyName}, {"ForwardOn", Field::kForwardOn},
-    {"KeepCopy", Field::kKeepCopy},     {"ForwardTo", Field::kForwardTo},
+    {"FullName", Field::kFullName},
+    {"Directory", Field::kDirectory},
+    {"Password", Field::kPassword},
+    {"Enabled", Field::kEnabled},
+    {"RemoteEnable", Field::kRemoteEnable},
+    {"NetNotify", Field::kNetNotify},
+    {"NotifyName", Field::kNotifyName},
+    {"ForwardOn", Field::kForwardOn},
+    {"KeepCopy", Field::kKeepCopy},
+    {"ForwardTo", Field::kForwardTo},
     {"AutoQ", Field::kAutoQ},
 };
 
@@ -62,17 +76,40 @@ bool ReportDue(int done, int n) {
 void ApplyField(UserAccount& a, Field field, const std::string& value) {
   bool yes = StartsWithLetter(value, 'Y');
   switch (field) {
-    case Field::kFullName: a.full_name = value; break;
-    case Field::kDirectory: a.mailbox_directory = value; break;
-    case Field::kPassword: a.password = value; a.password_encoded = true; break;
-    case Field::kEnabled: a.enabled |= yes; break;
-    case Field::kRemoteEnable: a.remote_update |= yes; break;
-    case Field::kNetNotify: a.network_notify |= yes; break;
-    case Field::kNotifyName: a.notify_name = value; break;
-    case Field::kForwardOn: a.forwarding |= yes; break;
-    case Field::kKeepCopy: a.keep_copy |= yes; break;
-    case Field::kForwardTo: a.forward_address = value; break;
-    case Field::kAutoQ: a.print_queue = value; break;
+    case Field::kFullName:
+      a.full_name = value;
+      break;
+    case Field::kDirectory:
+      a.mailbox_directory = value;
+      break;
+    case Field::kPassword:
+      a.password = value;
+      a.password_encoded = true;
+      break;
+    case Field::kEnabled:
+      a.enabled |= yes;
+      break;
+    case Field::kRemoteEnable:
+      a.remote_update |= yes;
+      break;
+    case Field::kNetNotify:
+      a.network_notify |= yes;
+      break;
+    case Field::kNotifyName:
+      a.notify_name = value;
+      break;
+    case Field::kForwardOn:
+      a.forwarding |= yes;
+      break;
+    case Field::kKeepCopy:
+      a.keep_copy |= yes;
+      break;
+    case Field::kForwardTo:
+      a.forward_address = value;
+      break;
+    case Field::kAutoQ:
+      a.print_queue = value;
+      break;
   }
 }
 

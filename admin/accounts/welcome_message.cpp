@@ -53,9 +53,10 @@ void AddLine(std::string& out, std::string_view a, std::string_view b = {}) {
 std::string WelcomeHeader(const UserAccount& account) {
   std::string out;
   AddLine(out, "From: TovikServer");
-  AddLine(out, "To: ", !account.full_name.empty()    ? std::string_view(account.full_name)
-                       : !account.login_name.empty() ? std::string_view(account.login_name)
-                                                     : std::string_view("New mail user"));
+  AddLine(out, "To: ",
+          !account.full_name.empty()    ? std::string_view(account.full_name)
+          : !account.login_name.empty() ? std::string_view(account.login_name)
+                                        : std::string_view("New mail user"));
   AddLine(out, "Subject: Welcome to the E-Mail system");
   AddLine(out, "");
   return out;

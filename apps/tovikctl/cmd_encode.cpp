@@ -25,7 +25,8 @@ int Run(const tovikctl::Args& args) {
   if (args.size() != 3 || (args[0] != "account" && args[0] != "pop"))
     return tovikctl::UsageError(kName, "expected 'account LOGIN PASSWORD' or 'pop HOST PASSWORD'");
   std::string password;
-  if (!TakePassword(args[2], password)) return tovikctl::UsageError(kName, "could not read the password");
+  if (!TakePassword(args[2], password))
+    return tovikctl::UsageError(kName, "could not read the password");
   if (args[0] == "account")
     std::cout << tovik::EncodeAccountPassword(args[1], password) << "\n";
   else

@@ -67,9 +67,12 @@ TEST(DesEncryptEcb, BlocksAreEncryptedOnTheirOwn) {
 // The same blocks through the openssl command line, when it and its legacy provider exist.
 TEST(DesEncryptEcb, AgreesWithOpenSsl) {
   testing_support::TempDir dir;
-  std::string probe = "openssl enc -des-ecb -nopad -provider legacy -provider default -K 0000000000000000 -in /dev/null -out " +
-                      dir / "probe" + " 2>/dev/null";
-  if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "openssl with the legacy provider is missing";
+  std::string probe =
+      "openssl enc -des-ecb -nopad -provider legacy -provider default -K 0000000000000000 -in "
+      "/dev/null -out " +
+      dir / "probe" + " 2>/dev/null";
+  if (std::system(probe.c_str()) != 0)
+    GTEST_SKIP() << "openssl with the legacy provider is missing";
   std::mt19937 rng(20240611);
   for (int round = 0; round < 8; ++round) {
     DesKey key;
@@ -78,8 +81,8 @@ TEST(DesEncryptEcb, AgreesWithOpenSsl) {
     for (char& c : plain) c = static_cast<char>(rng());
     testing_support::WriteFile(dir / "in", plain);
     std::string key_hex = HexUpper(std::string(key.begin(), key.end()));
-    std::string cmd = "openssl enc -des-ecb -nopad -provider legacy -provider default -K " + key_hex +
-                      " -in " + dir / "in" + " -out " + dir / "out";
+    std::string cmd = "openssl enc -des-ecb -nopad -provider legacy -provider default -K " +
+                      key_hex + " -in " + dir / "in" + " -out " + dir / "out";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(HexUpper(DesEncryptEcb(key, plain)), HexUpper(testing_support::ReadFile(dir / "out")))
         << key_hex;

@@ -26,7 +26,8 @@ TEST(ParseAliasFile, Cases) {
       {"suffix case", "AliasMapA=help\r\nAliasa=bob\r\n", {{"help", "bob"}}},
       {"later map wins", "AliasMap1=a\r\nAlias1=n\r\nAliasMap1=b\r\n", {{"b", "n"}}},
       {"no partner, empty name", "Alias1=x\r\nAliasMap2=y\r\nAlias2=  \r\n", {}},
-      {"rows in Alias key order", "Alias2=two\r\nAlias1=one\r\nAliasMap1=a\r\nAliasMap2=b\r\n",
+      {"rows in Alias key order",
+       "Alias2=two\r\nAlias1=one\r\nAliasMap1=a\r\nAliasMap2=b\r\n",
        {{"b", "two"}, {"a", "one"}}},
       {"repeats listed", "AliasMap1=a\r\nAlias1=x\r\nAlias1=y\r\n", {{"a", "x"}, {"a", "y"}}},
       {"last line without break", "AliasMap1=a\r\nAlias1=x", {{"a", "x"}}},
@@ -59,11 +60,13 @@ TEST(ParseAutoCcFile, PairsKeysBySuffix) {
 }
 
 TEST(FormatAutoCcFile, DecimalFromZeroWithRepeatedRecipients) {
-  std::vector<AutoCcEntry> entries = {{"sales", {"a@x", "b@x"}, true, false, true}, {"x", {}, false, true, false}};
-  EXPECT_EQ(FormatAutoCcFile(entries),
-            "[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nApplyInbound0=No\r\nApplyLocal0=Yes\r\n"
-            "Recipient0=a@x\r\nRecipient0=b@x\r\nOriginator1=x\r\nMailList1=No\r\nApplyInbound1=Yes\r\n"
-            "ApplyLocal1=No\r\n");
+  std::vector<AutoCcEntry> entries = {{"sales", {"a@x", "b@x"}, true, false, true},
+                                      {"x", {}, false, true, false}};
+  EXPECT_EQ(
+      FormatAutoCcFile(entries),
+      "[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nApplyInbound0=No\r\nApplyLocal0=Yes\r\n"
+      "Recipient0=a@x\r\nRecipient0=b@x\r\nOriginator1=x\r\nMailList1=No\r\nApplyInbound1=Yes\r\n"
+      "ApplyLocal1=No\r\n");
   EXPECT_EQ(ParseAutoCcFile(FormatAutoCcFile(entries)).entries, entries);
 }
 
@@ -81,7 +84,10 @@ TEST(ApplySubscriptions, Cases) {
       {"unsubscribe with any character", "sales=xbob\r\n", {"Cy"}, {"bob"}},
       {"first entry with the address", "other=+z\r\n", {"bob", "Cy"}, {"z", "bob"}},
       {"unknown list", "nobody=+z\r\n", {"bob", "Cy"}, {"bob"}},
-      {"trimmed, empty not skipped", " sales=+a\r\nsales  =  +d  \r\nsales=\r\n", {"d", "bob", "Cy"}, {"bob"}},
+      {"trimmed, empty not skipped",
+       " sales=+a\r\nsales  =  +d  \r\nsales=\r\n",
+       {"d", "bob", "Cy"},
+       {"bob"}},
       {"last line without break", "sales=+e", {"e", "bob", "Cy"}, {"bob"}},
   };
   for (const auto& c : cases) {
@@ -109,9 +115,10 @@ TEST_F(AutoCcFiles, SubscriptionsMergedAndRemovedAfterTheSave) {
   EXPECT_TRUE(WriteAutoCcFile(dir_.path(), list).written);
   EXPECT_FALSE(PathExists(dir_ / "SUBSCRBE.DAT"));
   EXPECT_FALSE(PathExists(dir_ / "AUTOCC.DAT"));
-  EXPECT_EQ(ReadFile(dir_ / "autocc.dat"),
-            "[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nApplyInbound0=No\r\nApplyLocal0=No\r\n"
-            "Recipient0=ann\r\nRecipient0=bob\r\n");
+  EXPECT_EQ(
+      ReadFile(dir_ / "autocc.dat"),
+      "[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nApplyInbound0=No\r\nApplyLocal0=No\r\n"
+      "Recipient0=ann\r\nRecipient0=bob\r\n");
 }
 
 TEST_F(AutoCcFiles, ChangedSubscriptionsAreKept) {
@@ -124,7 +131,8 @@ TEST_F(AutoCcFiles, ChangedSubscriptionsAreKept) {
 }
 
 TEST_F(AutoCcFiles, CutShortFileIsNeitherMergedNorRewritten) {
-  const std::string original = "Originator0=sales\r\nRecipient0=" + std::string(1024, 'x') + "\r\nOriginator1=b\r\n";
+  const std::string original =
+      "Originator0=sales\r\nRecipient0=" + std::string(1024, 'x') + "\r\nOriginator1=b\r\n";
   WriteFile(dir_ / "AUTOCC.DAT", original);
   WriteFile(dir_ / "Subscrbe.dat", "sales=+ann\r\n");
   AutoCcList list = ReadAutoCcFile(dir_.path());
@@ -154,7 +162,8 @@ TEST_F(AutoCcFiles, WriteFailureKeepsSubscriptions) {
 
 TEST(ParseParseFile, ReadsBothListsByKey) {
   ParseRules rules = ParseParseFile(
-      "[Source]\r\nFROM=SENDER:\r\n[Destination]\r\nto=CC:\r\nCc=x\r\nTo=   \r\nTo =TO:\r\nFrom=FROM:");
+      "[Source]\r\nFROM=SENDER:\r\n[Destination]\r\nto=CC:\r\nCc=x\r\nTo=   \r\nTo "
+      "=TO:\r\nFrom=FROM:");
   EXPECT_EQ(rules.destination, (std::vector<std::string>{"CC:", "", "TO:"}));
   EXPECT_EQ(rules.source, (std::vector<std::string>{"SENDER:", "FROM:"}));
 }

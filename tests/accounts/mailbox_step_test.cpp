@@ -86,14 +86,16 @@ TEST(WelcomeMessage, ToLineFallsBack) {
   UserAccount a = Ann();
   a.full_name = "";
   EXPECT_NE(WelcomeHeader(a).find("\r\nTo: ann\r\n"), std::string::npos);
-  EXPECT_NE(BuiltInWelcomeBody(a).find("\r\nYour real name is recorded as \r\n"), std::string::npos);
+  EXPECT_NE(BuiltInWelcomeBody(a).find("\r\nYour real name is recorded as \r\n"),
+            std::string::npos);
   a.login_name = "";
   EXPECT_NE(WelcomeHeader(a).find("\r\nTo: New mail user\r\n"), std::string::npos);
 }
 
 class MailboxStepTest : public ::testing::Test {
  protected:
-  std::string Run(const UserAccount& a, WelcomeOptions options, std::vector<Warning>* out = nullptr) {
+  std::string Run(const UserAccount& a, WelcomeOptions options,
+                  std::vector<Warning>* out = nullptr) {
     MailboxStep step(dir_.path(), std::move(options));
     std::vector<Warning> warnings;
     step.Run(a, warnings);

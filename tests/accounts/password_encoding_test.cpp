@@ -31,8 +31,10 @@ struct LengthCase {
 };
 
 TEST(EncodeAccountPassword, LengthFollowsTheLoginName) {
-  const LengthCase cases[] = {{"", 0}, {"a", 16}, {"abcdefgh", 16}, {"abcdefghi", 32}, {std::string(16, 'x'), 32}};
-  for (const auto& c : cases) EXPECT_EQ(EncodeAccountPassword(c.login, "pw").size(), c.digits) << c.login;
+  const LengthCase cases[] = {
+      {"", 0}, {"a", 16}, {"abcdefgh", 16}, {"abcdefghi", 32}, {std::string(16, 'x'), 32}};
+  for (const auto& c : cases)
+    EXPECT_EQ(EncodeAccountPassword(c.login, "pw").size(), c.digits) << c.login;
   // The second half of a 9-character name encrypts its ninth character and seven zero bytes.
   EXPECT_EQ(EncodeAccountPassword("abcdefghi", "pw").substr(16),
             HexUpper(DesEncryptEcb(Key("pw"), std::string("i\0\0\0\0\0\0\0", 8))));
@@ -43,7 +45,8 @@ TEST(EncodeAccountPassword, PasswordsThatFoldAlikeGiveTheSameText) {
   EXPECT_EQ(EncodeAccountPassword("bob", "ab345678cd"), EncodeAccountPassword("bob", "cd345678ab"));
   EXPECT_EQ(EncodeAccountPassword("bob", "pass"), EncodeAccountPassword("bob", "qass"));
   EXPECT_NE(EncodeAccountPassword("bob", "pass"), EncodeAccountPassword("ann", "pass"));
-  EXPECT_EQ(EncodeAccountPassword("bob", ""), HexUpper(DesEncryptEcb(DesKey{}, std::string("bob\0\0\0\0\0", 8))));
+  EXPECT_EQ(EncodeAccountPassword("bob", ""),
+            HexUpper(DesEncryptEcb(DesKey{}, std::string("bob\0\0\0\0\0", 8))));
 }
 
 TEST(EncodeAccountPassword, UsesUpperCaseDigits) {
@@ -55,8 +58,10 @@ TEST(EncodePopPassword, KeyIsTheFirstEightCharactersOfTheHost) {
   EXPECT_EQ(EncodePopPassword("pop.example.com", "pw"),
             HexUpper(DesEncryptEcb(Key("pop.exam"), std::string("pw\0\0\0\0\0\0", 8))));
   EXPECT_EQ(EncodePopPassword("pop.exam-one", "pw"), EncodePopPassword("pop.exam-two", "pw"));
-  EXPECT_EQ(EncodePopPassword("mail", "12345678"), HexUpper(DesEncryptEcb(Key("mail"), "12345678")));
-  EXPECT_EQ(EncodePopPassword("", "pw"), HexUpper(DesEncryptEcb(DesKey{}, std::string("pw\0\0\0\0\0\0", 8))));
+  EXPECT_EQ(EncodePopPassword("mail", "12345678"),
+            HexUpper(DesEncryptEcb(Key("mail"), "12345678")));
+  EXPECT_EQ(EncodePopPassword("", "pw"),
+            HexUpper(DesEncryptEcb(DesKey{}, std::string("pw\0\0\0\0\0\0", 8))));
   EXPECT_EQ(EncodePopPassword("pop.example.com", ""), "");
 }
 

@@ -48,13 +48,14 @@ std::vector<UserAccount> ReferenceUsers(std::string_view bytes) {
     UserAccount a;
     a.login_name = a.password = value;
     a.key_suffix = key.substr(9);
-    auto at = std::upper_bound(accounts.begin(), accounts.end(), a, [](const auto& x, const auto& y) {
-      return LoginNameLess(x.login_name, y.login_name);
-    });
+    auto at = std::upper_bound(
+        accounts.begin(), accounts.end(), a,
+        [](const auto& x, const auto& y) { return LoginNameLess(x.login_name, y.login_name); });
     accounts.insert(at, a);
   });
-  const char* names[] = {"FullName", "Directory", "Password", "Enabled", "RemoteEnable", "NetNotify",
-                         "NotifyName", "ForwardOn", "KeepCopy", "ForwardTo", "AutoQ"};
+  const char* names[] = {"FullName",     "Directory", "Password",   "Enabled",
+                         "RemoteEnable", "NetNotify", "NotifyName", "ForwardOn",
+                         "KeepCopy",     "ForwardTo", "AutoQ"};
   UserAccount* previous = nullptr;
   Reading(bytes, true, [&](const std::string& key, const std::string& value) {
     for (std::string_view name : names) {
@@ -135,7 +136,9 @@ std::string RandomFile(std::mt19937& rng, const std::vector<std::string>& names,
     } else {
       std::string key = names[rng() % names.size()];
       for (char& c : key)
-        if (rng() % 4 == 0) c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
+        if (rng() % 4 == 0)
+          c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
+                                                                            : std::toupper(c));
       key += pick(suffixes);
       if (rng() % 10 == 0) key += " ";
       out += key + "=" + pick(values);
@@ -147,9 +150,9 @@ std::string RandomFile(std::mt19937& rng, const std::vector<std::string>& names,
 
 TEST(ReferenceReaders, UsersFileGivesTheSameAccounts) {
   std::mt19937 rng(17);
-  std::vector<std::string> names = {"EMailName", "EmailName", "FullName", "Directory", "Password",
-                                    "Enabled", "RemoteEnable", "NetNotify", "NotifyName",
-                                    "ForwardOn", "KeepCopy", "ForwardTo", "AutoQ", "Other"};
+  std::vector<std::string> names = {
+      "EMailName", "EmailName",  "FullName",  "Directory", "Password",  "Enabled", "RemoteEnable",
+      "NetNotify", "NotifyName", "ForwardOn", "KeepCopy",  "ForwardTo", "AutoQ",   "Other"};
   size_t found = 0;
   for (int round = 0; round < 300; ++round) {
     std::string bytes = RandomFile(rng, names, 1 + static_cast<int>(rng() % 60));
@@ -175,8 +178,8 @@ TEST(ReferenceReaders, AliasFileGivesTheSameRows) {
 
 TEST(ReferenceReaders, AutoCcFileGivesTheSameEntries) {
   std::mt19937 rng(29);
-  std::vector<std::string> names = {"Originator", "MailList", "ApplyInbound", "ApplyLocal",
-                                    "Recipient", "Recipient", "Other"};
+  std::vector<std::string> names = {"Originator", "MailList",  "ApplyInbound", "ApplyLocal",
+                                    "Recipient",  "Recipient", "Other"};
   size_t found = 0;
   for (int round = 0; round < 300; ++round) {
     std::string bytes = RandomFile(rng, names, 1 + static_cast<int>(rng() % 60));

@@ -39,7 +39,8 @@ TEST_F(StoreTest, MissingFileGivesAnEmptyStoreAndNoPhase) {
 }
 
 TEST_F(StoreTest, MergesUpdateFilesAndRemovesThemAfterTheSave) {
-  WriteFile(config_ + "users.dat", "EMailName1=Bob\r\nDirectory1=BOB\r\nEMailName2=ann\r\nDirectory2=ANN\r\n");
+  WriteFile(config_ + "users.dat",
+            "EMailName1=Bob\r\nDirectory1=BOB\r\nEMailName2=ann\r\nDirectory2=ANN\r\n");
   WriteFile(users_ + "bob.upd", "ACCOUNT=bob\r\nNOTIFY=YES\r\nFORWARDTO=b@x.org\r\n");
   WriteFile(users_ + "ANN.upd", "ACCOUNT=carl\r\nFULLNAME=Nobody\r\n");
   UserAccountStore store = ReadUserAccounts(config_, users_, nullptr);
@@ -65,7 +66,8 @@ TEST_F(StoreTest, MergesUpdateFilesAndRemovesThemAfterTheSave) {
 
 TEST_F(StoreTest, CurrentAccountCarriesIntoTheNextUpdateFile) {
   // In list order ann's file comes first and leaves "BOB" current for bob's file.
-  WriteFile(config_ + "USERS.DAT", "EMailName1=bob\r\nDirectory1=B\r\nEMailName2=ann\r\nDirectory2=A\r\n");
+  WriteFile(config_ + "USERS.DAT",
+            "EMailName1=bob\r\nDirectory1=B\r\nEMailName2=ann\r\nDirectory2=A\r\n");
   WriteFile(users_ + "A.upd", "ACCOUNT=bob\r\n");
   WriteFile(users_ + "B.upd", "FULLNAME=Bob B\r\n");
   UserAccountStore store = ReadUserAccounts(config_, users_, nullptr);
@@ -97,7 +99,8 @@ TEST_F(StoreTest, FailedWriteKeepsUpdateFilesAndCreatesNoMailbox) {
 }
 
 TEST_F(StoreTest, CutShortOrCancelledReadingIsNotWritten) {
-  const std::string original = "EMailName1=bob\r\nFullName1=" + std::string(1500, 'x') + "\r\nEMailName2=ann\r\n";
+  const std::string original =
+      "EMailName1=bob\r\nFullName1=" + std::string(1500, 'x') + "\r\nEMailName2=ann\r\n";
   WriteFile(config_ + "USERS.DAT", original);
   UserAccountStore store = ReadUserAccounts(config_, users_, nullptr);
   EXPECT_TRUE(store.cut_short);

@@ -51,10 +51,12 @@ std::vector<ParseCase> ParseCases() {
 
   return {
       {"one account with stored password",
-       "EMailName1=bob\r\nFullName1=Bob B\r\nPassword1=0123456789ABCDEF\r\n", {bob}},
+       "EMailName1=bob\r\nFullName1=Bob B\r\nPassword1=0123456789ABCDEF\r\n",
+       {bob}},
       {"no password key: the login name", "EmailName7=ann\r\n", {ann}},
       {"names in any case, suffix exact",
-       "EMailName3=c\r\nfullname3=first\r\nFULLNAME3=second\r\nFullName03=other\r\n", {three}},
+       "EMailName3=c\r\nfullname3=first\r\nFULLNAME3=second\r\nFullName03=other\r\n",
+       {three}},
       {"flags only switch on",
        "EMailName2=d\r\nEnabled2=yes\r\nEnabled2=No\r\nForwardOn2=Y\r\nKeepCopy2=yellow\r\n"
        "NetNotify2=x\r\n",
@@ -63,9 +65,12 @@ std::vector<ParseCase> ParseCases() {
        "[UserNames]\r\nEMailNamex=e\r\nDirectoryx=E\r\nRemoteEnablex=Yes\r\nNetNotifyx=Yes\r\n"
        "NotifyNamex=N\r\nForwardTox=f@x\r\nAutoQx=Q\r\n",
        {all}},
-      {"no suffix, indented line, comment", "EmailName=x\r\n EMailName1=y\r\n;EMailName2=z\r\n", {}},
+      {"no suffix, indented line, comment",
+       "EmailName=x\r\n EMailName1=y\r\n;EMailName2=z\r\n",
+       {}},
       {"value of spaces makes an empty login name", "EMailName9=   \r\n", {blank}},
-      {"blank text value is skipped in pass 2", "EMailName1=ann\r\nFullName1=A\r\nFullName1=  \r\n",
+      {"blank text value is skipped in pass 2",
+       "EMailName1=ann\r\nFullName1=A\r\nFullName1=  \r\n",
        {spaced}},
       {"trimmed key and value", "EMailName1 =  ann \r\nFullName1= A\r\n", {spaced}},
       {"last line without line end", "EMailName7=ann\r\nFullName8=x", {ann}},
@@ -82,7 +87,8 @@ TEST(ParseUsersFile, Cases) {
 }
 
 TEST(ParseUsersFile, SortsByLoginNameWithoutRegardToCase) {
-  ParsedUsers parsed = ParseUsersFile("EMailName1=carl\r\nEMailName2=Anna\r\nEMailName3=bert\r\n", nullptr);
+  ParsedUsers parsed =
+      ParseUsersFile("EMailName1=carl\r\nEMailName2=Anna\r\nEMailName3=bert\r\n", nullptr);
   ASSERT_EQ(parsed.accounts.size(), 3u);
   EXPECT_EQ(parsed.accounts[0].login_name, "Anna");
   EXPECT_EQ(parsed.accounts[1].login_name, "bert");
@@ -90,7 +96,8 @@ TEST(ParseUsersFile, SortsByLoginNameWithoutRegardToCase) {
 }
 
 TEST(ParseUsersFile, OverLongLineCutsTheReadingShort) {
-  std::string bytes = "EMailName1=a\r\nFullName1=" + std::string(1100, 'x') + "\r\nEMailName2=b\r\n";
+  std::string bytes =
+      "EMailName1=a\r\nFullName1=" + std::string(1100, 'x') + "\r\nEMailName2=b\r\n";
   ParsedUsers parsed = ParseUsersFile(bytes, nullptr);
   EXPECT_TRUE(parsed.cut_short);
   ASSERT_EQ(parsed.accounts.size(), 1u);
@@ -140,11 +147,14 @@ TEST(FormatUsersFile, WritesDescendingNumberedFromOne) {
 
 TEST(FormatUsersFile, RoundTripsStoredPasswordsAndEncodesPlainOnes) {
   std::vector<UserAccount> accounts =
-      ParseUsersFile("EMailName1=bob\r\nPassword1=0123456789ABCDEF\r\nEmailName7=ann\r\n", nullptr).accounts;
+      ParseUsersFile("EMailName1=bob\r\nPassword1=0123456789ABCDEF\r\nEmailName7=ann\r\n", nullptr)
+          .accounts;
   std::string bytes = FormatUsersFile(accounts);
-  EXPECT_NE(bytes.find("EMailName1=bob\r\nFullName1=\r\nDirectory1=\r\nPassword1=0123456789ABCDEF\r\n"),
+  EXPECT_NE(
+      bytes.find("EMailName1=bob\r\nFullName1=\r\nDirectory1=\r\nPassword1=0123456789ABCDEF\r\n"),
+      std::string::npos);
+  EXPECT_NE(bytes.find("Password2=" + EncodeAccountPassword("ann", "ann") + "\r\n"),
             std::string::npos);
-  EXPECT_NE(bytes.find("Password2=" + EncodeAccountPassword("ann", "ann") + "\r\n"), std::string::npos);
 }
 
 // Records every progress call as a line of text.
@@ -163,15 +173,23 @@ class RecordingProgress : public ReadProgress {
 
 TEST(ParseUsersFile, ReportsProgressAtItsCadence) {
   std::string bytes;
-  for (int i = 0; i < 250; ++i) bytes += "EMailName" + std::to_string(i) + "=u" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 250; ++i)
+    bytes += "EMailName" + std::to_string(i) + "=u" + std::to_string(i) + "\r\n";
   for (int i = 0; i < 25; ++i) bytes += "FullName" + std::to_string(i) + "=F\r\n";
   RecordingProgress progress;
   ParseUsersFile(bytes, &progress);
   // 276 lines: counts after 100 and 200 lines; 250 accounts: first after 2 FullName keys,
   // then every further 10.
-  std::vector<std::string> expected = {"phase Scanning user list 100", "count 100", "count 200",
-                                       "phase Loading user data 250", "pos 2", "count 2",
-                                       "pos 12", "count 12", "pos 22", "count 22"};
+  std::vector<std::string> expected = {"phase Scanning user list 100",
+                                       "count 100",
+                                       "count 200",
+                                       "phase Loading user data 250",
+                                       "pos 2",
+                                       "count 2",
+                                       "pos 12",
+                                       "count 12",
+                                       "pos 22",
+                                       "count 22"};
   EXPECT_EQ(progress.log, expected);
 }
 
