@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Sends real mail through `tovikctl send` to the mail server on 127.0.0.1:25 (see
+scripts/mail-server.sh) for both builds, waits for delivery into the Maildir, and reads
+the message back with the standard email parser: headers, text and every attachment
+byte for byte. Exits 77 (skipped) when no server answers or the Maildir is unreadable."""
+
+import argparse
+import email
+import email.policy
+import email.utils
+import os
+import pwd
+import random
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+HOST, PORT = "127.0.0.1", 25
+
+
+def server_answers():
+    try:
+        with socket.create_connection((HOST, PORT), timeout=3) as s:
+            s.settimeout(3)
+            return s.recv(512).startswith(b"220")
+    except OSError:
+        return False
+
+
+def maildir():
+    if os.environ.get("TOVIK_MAILDIR"):
+        return os.environ["TOVIK_MAILDIR"]
+    try:
+        home = pwd.getpwnam(os.environ.get("TOVIK_MAIL_USER", "tovikmail")).pw_dir
+    except KeyError:
+        return None
+    return os.path.join(home, "Maildir")
+
+
+def break_long_lines(text):
+    """The client's line breaking, as plainly as it can be written."""
+    s = list(text)
+    counter, flag, i = 0, False, 0
+    while i < len(s):
+        counter += 1
+        if flag:
+            if s[i] == " ":
+                s[i] = "\r"
+                s.insert(i + 1, "\n")
+                counter, flag = 0, False
+            elif s[i] in ",-.":
+                s[i + 1:i + 1] = ["\r", "\n"]
+                counter, flag = 0, False
+        if s[i] == "\r" and i + 1 < len(s) and s[i + 1] == "\n":
+            counter, flag = 0, False
+        elif counter > 100:
+            s[i:i] = ["\r", "\n"]
+            i += 2
+            counter, flag = 0, False
+        elif counter > 80:
+            flag = True
+        i += 1
+    return "".join(s)
+
+
+def write_settings(config_home, build, mail_user):
+    lines = ("[Flink]\nSMTPHost=%s\nRealName=Tovik Tester\nEMail=sender@localhost\n"
+             "DefaultDomain=localhost\nSMTPPort=%d\n" % (HOST, PORT))
+    if build == "flink32":
+        path = os.path.join(config_home, "Vantre", "Tovik", "Flink32.ini")
+    else:
+        path = os.path.join(config_home, "FLINK16.INI")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(lines)
+
+
+def find_delivered(box, token, deadline):
+    while time.time() < deadline:
+        for sub in ("new", "cur"):
+            d = os.path.join(box, sub)
+            for name in os.listdir(d) if os.path.isdir(d) else []:
+                path = os.path.join(d, name)
+                with open(path, "rb") as f:
+                    data = f.read()
+                if token.encode() in data:
+                    return path, data
+        time.sleep(0.2)
+    return None, None
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def run_build(tovikctl, build, box, work, mail_user):
+    config_home = os.path.join(work, build)
+    write_settings(config_home, build, mail_user)
+    rnd = random.Random(build)
+    files = [("empty.bin", b""),
+             ("small.txt", b"small attachment\r\nwith two lines\n\x00\xff"),
+             ("big.bin", bytes(rnd.getrandbits(8) for _ in range(5 * 1024 * 1024 + 1)))]
+    paths = []
+    os.makedirs(os.path.join(work, build + "-files"))
+    for name, data in files:
+        path = os.path.join(work, build + "-files", name)
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append((path, name, data))
+
+    lines = []
+    for n in range(150):
+        lines.append("Line %d of a long body, with words to fill it up to a fair width." % n)
+    lines[10] = ".a line that starts with a period"
+    lines[11] = ".."
+    lines[20] = "x" * 150  # broken at 100 characters
+    lines[30] = " ".join(["word"] * 40)  # broken at a space after 80
+    typed = "\n".join(lines) + "\n"
+    text_file = os.path.join(work, build + "-body.txt")
+    with open(text_file, "w") as f:
+        f.write(typed)
+
+    token = "tovik-%s-%d-%d" % (build, os.getpid(), int(time.time() * 1000))
+    subject = "Delivery check " + token
+    to_line = "%s, %s+one@localhost; %s+two@localhost" % (mail_user, mail_user, mail_user)
+    cmd = [tovikctl, "send", "--build", build, "--to", to_line, "--subject", subject,
+           "--text-file", text_file]
+    for path, _, _ in paths:
+        cmd += ["--attach", path]
+    env = dict(os.environ, XDG_CONFIG_HOME=config_home)
+    done = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=300)
+    check(done.returncode == 0, "%s: tovikctl send failed: %s" % (build, done.stderr))
+
+    path, data = find_delivered(box, token, time.time() + 60)
+    check(data is not None, "%s: message not delivered within 60 s" % build)
+    msg = email.message_from_bytes(data, policy=email.policy.default)
+
+    check(msg["Subject"] == subject, "%s: subject %r" % (build, msg["Subject"]))
+    check(msg["From"].addresses[0].addr_spec == "sender@localhost", "%s: From" % build)
+    check(msg["From"].addresses[0].display_name == "Tovik Tester", "%s: From name" % build)
+    to = [a.addr_spec for a in msg["To"].addresses]
+    check(to == ["%s@localhost" % mail_user, "%s+one@localhost" % mail_user,
+                 "%s+two@localhost" % mail_user], "%s: To %r" % (build, to))
+    date = email.utils.parsedate_to_datetime(msg["Date"])
+    check(abs(date.timestamp() - time.time()) < 600, "%s: Date %r" % (build, msg["Date"]))
+    check(msg["Message-Id"].startswith("<") and "." in msg["Message-Id"], "%s: Message-Id" % build)
+    check(msg.is_multipart() and msg.get_content_type() == "multipart/mixed",
+          "%s: not multipart" % build)
+
+    parts = list(msg.iter_parts())
+    check(len(parts) == 1 + len(files), "%s: %d parts" % (build, len(parts)))
+    expected_text = break_long_lines(typed.replace("\n", "\r\n")).replace("\r\n", "\n")
+    got_text = parts[0].get_payload(decode=True).replace(b"\r\n", b"\n").decode("ascii")
+    check(parts[0].get_content_type() == "text/plain", "%s: text part type" % build)
+    check(got_text == expected_text, "%s: text differs" % build)
+    for part, (_, name, data) in zip(parts[1:], paths):
+        check(part.get_filename() == name, "%s: file name %r" % (build, part.get_filename()))
+        check(part.get_content_type() == "application/octet-stream", "%s: type" % build)
+        payload = part.get_payload(decode=True) or b""
+        check(payload == data, "%s: %s differs (%d of %d bytes)" %
+              (build, name, len(payload), len(data)))
+    os.remove(path)
+    print("%s: delivered and read back: %d bytes of text, attachments %s" %
+          (build, len(got_text), ", ".join("%s (%d)" % (n, len(d)) for _, n, d in paths)))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tovikctl", required=True)
+    args = parser.parse_args()
+    if not server_answers():
+        print("SKIP: no mail server answers on %s:%d (run scripts/mail-server.sh as root)"
+              % (HOST, PORT))
+        return SKIP
+    box = maildir()
+    if not box or not os.access(os.path.dirname(box), os.R_OK | os.X_OK):
+        print("SKIP: the delivery Maildir is not readable")
+        return SKIP
+    mail_user = os.environ.get("TOVIK_MAIL_USER", "tovikmail")
+    with tempfile.TemporaryDirectory(prefix="tovik-real-send-") as work:
+        try:
+            for build in ("flink32", "flink16"):
+                run_build(args.tovikctl, build, box, work, mail_user)
+        except AssertionError as e:
+            print("FAIL:", e)
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
