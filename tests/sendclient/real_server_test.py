@@ -31,13 +31,17 @@ def server_answers():
 
 
 def maildir():
+    """The delivery Maildir when this user can read what the server puts there."""
     if os.environ.get("TOVIK_MAILDIR"):
-        return os.environ["TOVIK_MAILDIR"]
+        box = os.environ["TOVIK_MAILDIR"]
+        return box if os.access(box, os.R_OK | os.X_OK) else None
     try:
-        home = pwd.getpwnam(os.environ.get("TOVIK_MAIL_USER", "tovikmail")).pw_dir
+        user = pwd.getpwnam(os.environ.get("TOVIK_MAIL_USER", "tovikmail"))
     except KeyError:
         return None
-    return os.path.join(home, "Maildir")
+    if os.geteuid() not in (0, user.pw_uid):
+        return None
+    return os.path.join(user.pw_dir, "Maildir")
 
 
 def break_long_lines(text):
@@ -177,7 +181,7 @@ def main():
               % (HOST, PORT))
         return SKIP
     box = maildir()
-    if not box or not os.access(os.path.dirname(box), os.R_OK | os.X_OK):
+    if not box:
         print("SKIP: the delivery Maildir is not readable")
         return SKIP
     mail_user = os.environ.get("TOVIK_MAIL_USER", "tovikmail")
