@@ -1,0 +1,58 @@
+#!/bin/sh
+# Installs the build into a fresh prefix and checks the tree: programs in bin/, setup
+# with its disks (the programs under their disk names, linked into bin/), desktop
+# entries, icons and the man page.
+# usage: check_install_tree.sh BUILD_DIR [PROGRAM]...   (exit 77: skipped)
+build=${1:-$TOVIK_BUILD_DIR}
+[ $# -gt 0 ] && shift
+if [ -z "$build" ] || [ ! -f "$build/cmake_install.cmake" ]; then
+  echo "build directory not known; skipped"
+  exit 77
+fi
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || {
+  cat "$prefix.log"; rm -f "$prefix.log"; exit 1; }
+rm -f "$prefix.log"
+
+failed=0
+want() {  # want TEST PATH
+  if ! test "$1" "$prefix/$2"; then echo "missing or wrong: $2 ($1)"; failed=1; fi
+}
+disk_name() {
+  case $1 in admin) echo ADMIN.EXE ;; Flink32) echo FLINK32.EXE ;; Flink16) echo FLINK16.EXE ;; esac
+}
+disks=libexec/tovik/disks
+
+want -f share/man/man1/tovikctl.1
+for program in "$@"; do
+  case $program in
+    tovikctl) want -x bin/tovikctl ;;
+    setup)
+      want -x $disks/setup
+      want -L bin/setup
+      [ "$(readlink -f "$prefix/bin/setup")" = "$(readlink -f "$prefix/$disks/setup")" ] ||
+        { echo "bin/setup does not lead to $disks/setup"; failed=1; }
+      ;;
+    *)
+      want -x bin/$program
+      name=$(disk_name "$program")
+      want -L $disks/$name
+      cmp -s "$prefix/$disks/$name" "$prefix/bin/$program" ||
+        { echo "$disks/$name is not bin/$program"; failed=1; }
+      ;;
+  esac
+  case $program in
+    admin|Flink32|setup)
+      entry=tovik-$(echo "$program" | tr 'A-Z' 'a-z')
+      want -f share/applications/$entry.desktop
+      want -f share/icons/hicolor/scalable/apps/$entry.svg
+      grep -qx "Exec=$program" "$prefix/share/applications/$entry.desktop" ||
+        { echo "$entry.desktop does not start $program"; failed=1; }
+      ;;
+  esac
+done
+# Nothing installed that nobody asked for (tests, static libraries).
+extra=$(cd "$prefix" && find . -name '*_tests' -o -name '*.a' | head -1)
+[ -z "$extra" ] || { echo "unexpected file installed: $extra"; failed=1; }
+exit $failed
