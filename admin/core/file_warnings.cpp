@@ -2,19 +2,17 @@
 
 namespace tovik {
 
-ui::MessageRequest CutShortWarning(const std::string& path) {
-  return {kTitleFileRead,
-          "The file " + path +
-              " holds a line of 1024 or more characters; reading stopped at that line.  "
-              "The file will not be rewritten, so that the entries after it are kept.",
-          ui::Icon::Warning, ui::Buttons::Ok};
+Warning CutShortWarning(std::string_view file_name) {
+  return {kReadFileTitle, std::string(file_name) +
+                              " holds a line of 1024 or more characters. The entries after it "
+                              "could not be read, so the file will not be rewritten."};
 }
 
-ui::MessageRequest WriteFailedWarning(const std::string& path, const std::string& reason) {
-  return {kTitleFileWrite,
-          "The file " + path + " could not be written (" + reason +
-              ").  The previous file has been kept unchanged.",
-          ui::Icon::Error, ui::Buttons::Ok};
+Warning WriteFailedWarning(std::string_view path, std::string_view reason) {
+  std::string text = "Could not write " + std::string(path);
+  if (!reason.empty()) text += " (" + std::string(reason) + ")";
+  text += ". The file was left as it was.";
+  return {kWriteFileTitle, text};
 }
 
 }  // namespace tovik

@@ -1,19 +1,28 @@
-// The messages every configuration file shares when it cannot be read whole or
-// cannot be written.
+// The warnings every configuration file shares when it cannot be read whole or cannot
+// be written; shown in a message box by the page that owns the file.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ui/ui_services.h"
 
 namespace tovik {
 
-// A line of 1024 or more characters ended the reading: the file is kept as it is.
-ui::MessageRequest CutShortWarning(const std::string& path);
-// Writing the file failed; the old file stays as it was.
-ui::MessageRequest WriteFailedWarning(const std::string& path, const std::string& reason);
+struct Warning {
+  std::string title;
+  std::string text;
+  bool operator==(const Warning&) const = default;
+  // As a message box: warning icon and an OK button.
+  operator ui::MessageRequest() const { return {title, text, ui::Icon::Warning, ui::Buttons::Ok}; }
+};
 
-inline constexpr const char* kTitleFileRead = "File Read Problem";
-inline constexpr const char* kTitleFileWrite = "File Write Failed";
+inline constexpr char kReadFileTitle[] = "Read File Failed";
+inline constexpr char kWriteFileTitle[] = "Write File Failed";
+
+// A line of 1024 or more characters ended the reading: the file is kept as it is.
+Warning CutShortWarning(std::string_view file_name);
+// The file could not be written; it and what was merged into it are kept.
+Warning WriteFailedWarning(std::string_view path, std::string_view reason);
 
 }  // namespace tovik
