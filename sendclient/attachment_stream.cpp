@@ -56,9 +56,8 @@ std::string AttachmentBaseName(std::string_view path) {
   return std::string(path.substr(cut + 1));
 }
 
-bool StreamAttachment(const std::string& path, std::string_view message_id,
-                      ComposeBuffer& buffer, std::size_t flush_threshold,
-                      const PieceSink& send) {
+bool StreamAttachment(const std::string& path, std::string_view message_id, ComposeBuffer& buffer,
+                      std::size_t flush_threshold, const PieceSink& send) {
   int fd = OpenRegularFile(path);
   if (fd < 0) return true;
   struct Closer {

@@ -24,8 +24,7 @@ std::string AttachmentBaseName(std::string_view path);
 
 // Streams one attachment through `buffer` (its nominal size must exceed
 // `flush_threshold` by 6). Returns false only when a piece could not be sent.
-bool StreamAttachment(const std::string& path, std::string_view message_id,
-                      ComposeBuffer& buffer, std::size_t flush_threshold,
-                      const PieceSink& send);
+bool StreamAttachment(const std::string& path, std::string_view message_id, ComposeBuffer& buffer,
+                      std::size_t flush_threshold, const PieceSink& send);
 
 }  // namespace tovik

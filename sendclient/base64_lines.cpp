@@ -31,7 +31,7 @@ inline void EncodeFull(const unsigned char* in, char* out) {
 std::size_t Base64LineEncoder::EncodeGroup(const unsigned char* group, std::size_t count,
                                            char* out) {
   unsigned char b[3] = {group[0], static_cast<unsigned char>(count > 1 ? group[1] : 0),
-                       static_cast<unsigned char>(count > 2 ? group[2] : 0)};
+                        static_cast<unsigned char>(count > 2 ? group[2] : 0)};
   EncodeFull(b, out);
   if (count < 3) out[3] = '=';
   if (count < 2) out[2] = '=';

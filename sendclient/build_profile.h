@@ -35,9 +35,9 @@ struct BuildProfile {
   std::string_view out_of_memory_title;
   std::string_view out_of_memory_text;
 
-  char day_padding;             // before a day of the month below 10
-  std::size_t to_line_limit;    // 0: the To field is read whole
-  std::size_t subject_limit;    // 0: no limit of the Subject field
+  char day_padding;                 // before a day of the month below 10
+  std::size_t to_line_limit;        // 0: the To field is read whole
+  std::size_t subject_limit;        // 0: no limit of the Subject field
   std::size_t options_field_limit;  // 0: option fields are taken whole
 
   // Windows.
@@ -49,7 +49,7 @@ struct BuildProfile {
   std::string_view hint_text;
   bool has_about_item;
   bool send_is_default_button;
-  bool attached_list_is_report;  // report list with a "File Name" column, else a list box
+  bool attached_list_is_report;         // report list with a "File Name" column, else a list box
   std::string_view file_dialog_filter;  // empty: no file type list
   std::string_view file_dialog_start_name;
 };

@@ -52,8 +52,8 @@ bool SaveClientSettings(platform::SettingsStore& store, const ClientSettings& s)
 
 ClientSettings TakeOptionsFields(const BuildProfile& profile, ClientSettings fields) {
   if (size_t limit = profile.options_field_limit) {
-    for (std::string* v : {&fields.SMTPHost, &fields.RealName, &fields.EMail,
-                           &fields.DefaultDomain, &fields.SMTPPort})
+    for (std::string* v : {&fields.SMTPHost, &fields.RealName, &fields.EMail, &fields.DefaultDomain,
+                           &fields.SMTPPort})
       if (v->size() > limit) v->resize(limit);
   }
   return fields;

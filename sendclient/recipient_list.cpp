@@ -27,8 +27,8 @@ std::optional<RecipientList> ParseRecipients(std::string_view to_line,
   return list;
 }
 
-std::optional<SendOutcome> CheckRecipients(const ClientSettings& settings,
-                                           std::string_view to_line, RecipientList& list) {
+std::optional<SendOutcome> CheckRecipients(const ClientSettings& settings, std::string_view to_line,
+                                           RecipientList& list) {
   if (settings.SMTPHost.empty() || settings.RealName.empty() || settings.EMail.empty())
     return SendOutcome::IncompleteConfiguration;
   if (to_line.empty()) return SendOutcome::NoRecipientsSpecified;

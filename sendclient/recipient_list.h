@@ -24,7 +24,7 @@ std::optional<RecipientList> ParseRecipients(std::string_view to_line,
 
 // The checks in their order: settings complete, To line not empty, the parse, a
 // non-empty list. Returns the failing outcome, or nullopt with `list` filled.
-std::optional<SendOutcome> CheckRecipients(const ClientSettings& settings,
-                                           std::string_view to_line, RecipientList& list);
+std::optional<SendOutcome> CheckRecipients(const ClientSettings& settings, std::string_view to_line,
+                                           RecipientList& list);
 
 }  // namespace tovik

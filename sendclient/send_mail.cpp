@@ -19,9 +19,9 @@ bool HoldsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != s.np
 std::optional<std::string> FindLineBreak(const ClientSettings& s, const OutgoingMessage& m,
                                          const RecipientList& recipients) {
   const std::pair<const std::string*, const char*> fields[] = {
-      {&s.SMTPHost, "SMTP server setting"},   {&s.RealName, "name setting"},
-      {&s.EMail, "e-mail address setting"},   {&s.DefaultDomain, "default domain setting"},
-      {&s.SMTPPort, "port setting"},          {&m.subject, "subject"}};
+      {&s.SMTPHost, "SMTP server setting"}, {&s.RealName, "name setting"},
+      {&s.EMail, "e-mail address setting"}, {&s.DefaultDomain, "default domain setting"},
+      {&s.SMTPPort, "port setting"},        {&m.subject, "subject"}};
   for (const auto& [text, name] : fields)
     if (HoldsLineBreak(*text)) return name;
   for (const auto& r : recipients)
@@ -43,7 +43,8 @@ class Dialogue {
   bool Exchange(std::string_view command, char expected) {
     details_.command = std::string(command.substr(0, command.find('\r')));
     if (command.empty()) details_.command = "connect";
-    if (!command.empty() && !stream_.SendAll(command)) return Fail(SendOutcome::ServerNotResponding);
+    if (!command.empty() && !stream_.SendAll(command))
+      return Fail(SendOutcome::ServerNotResponding);
     SmtpReply reply = reader_.Read();
     details_.reply = reply.text;
     if (reply.status == ReplyStatus::NoAnswer) return Fail(SendOutcome::ServerNotResponding);
@@ -166,8 +167,7 @@ SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
     stream->Close();
     return SendOutcome::ConnectFailed;
   }
-  SendOutcome outcome =
-      RunDialogue(*stream, buffer, settings, message, recipients, env, details);
+  SendOutcome outcome = RunDialogue(*stream, buffer, settings, message, recipients, env, details);
   stream->Close();
   buffer.GiveBack();
   if (outcome == SendOutcome::Sent) message.attachments.clear();

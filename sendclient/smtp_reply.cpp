@@ -10,8 +10,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Judges one line (CR LF dropped): +1 last line, 0 a line to be continued, -1 not a
 // reply line.
 int JudgeLine(const std::string& line) {
-  if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]))
-    return -1;
+  if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2])) return -1;
   if (line.size() == 3 || line[3] == ' ') return 1;
   return line[3] == '-' ? 0 : -1;
 }
@@ -51,9 +50,9 @@ SmtpReply SmtpReplyReader::Read() {
       return reply;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    long got = left.count() > 0 ? stream_.Receive(landing_, kReplyReadSize,
-                                                  static_cast<int>(left.count()))
-                                : -1;
+    long got = left.count() > 0
+                   ? stream_.Receive(landing_, kReplyReadSize, static_cast<int>(left.count()))
+                   : -1;
     if (got <= 0) {
       reply.status = ReplyStatus::NoAnswer;
       pending_.clear();

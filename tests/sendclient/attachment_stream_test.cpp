@@ -38,7 +38,8 @@ std::string ReferenceBase64(const std::string& bytes) {
 std::string PartHeader(const std::string& name) {
   return "\r\nContent-Type: application/octet-stream; name=\"" + name +
          "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
-         "filename=\"" + name + "\"\r\n\r\n";
+         "filename=\"" +
+         name + "\"\r\n\r\n";
 }
 
 struct Streamed {
@@ -55,19 +56,22 @@ Streamed Stream(const std::string& path, const BuildProfile& profile) {
   ComposeBuffer buffer;
   buffer.Take(profile.compose_buffer_size);
   Streamed result;
-  result.ok = StreamAttachment(path, "1f.5d", buffer, profile.flush_threshold,
-                               [&](std::string_view piece) {
-                                 result.pieces.emplace_back(piece);
-                                 return true;
-                               });
+  result.ok =
+      StreamAttachment(path, "1f.5d", buffer, profile.flush_threshold, [&](std::string_view piece) {
+        result.pieces.emplace_back(piece);
+        return true;
+      });
   return result;
 }
 
 TEST(AttachmentBaseNameTest, TakesThePartAfterTheLastSeparator) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\docs\\a.txt", "a.txt"}, {"/tmp/x/b.bin", "b.bin"}, {"A:file", "file"},
-      {"plain", "plain"},           {"/top", "/top"},          {"dir/", ""},
-      {"a\\b/c:d", "d"}};
+  const std::pair<const char*, const char*> cases[] = {{"C:\\docs\\a.txt", "a.txt"},
+                                                       {"/tmp/x/b.bin", "b.bin"},
+                                                       {"A:file", "file"},
+                                                       {"plain", "plain"},
+                                                       {"/top", "/top"},
+                                                       {"dir/", ""},
+                                                       {"a\\b/c:d", "d"}};
   for (const auto& [path, base] : cases) EXPECT_EQ(AttachmentBaseName(path), base) << path;
 }
 

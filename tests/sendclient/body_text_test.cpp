@@ -49,7 +49,7 @@ TEST(DoubleLeadingPeriodsTest, DoublesAtEveryLineStart) {
 TEST(PrepareBodyTextTest, CutsToTheRoomLeftThenPrepares) {
   ComposeBuffer buffer;
   ASSERT_TRUE(buffer.Take(16));
-  buffer.Append("HEAD\r\n");                // 6 bytes; 9 left before the zero byte
+  buffer.Append("HEAD\r\n");                   // 6 bytes; 9 left before the zero byte
   PrepareBodyText(buffer, ".23456789ABCDEF");  // cut to 9, then the period doubled
   EXPECT_EQ(buffer.text(), "HEAD\r\n..23456789");
 }

@@ -24,8 +24,7 @@ TEST(FoldRecipientsTest, FoldsPastEightyAndStartsNewHeaderAfterFiveFolds) {
   EXPECT_EQ(FoldRecipients(one85), "\r\n " + one85[0]);
 
   RecipientList four = Addresses(4, 30);
-  EXPECT_EQ(FoldRecipients(four),
-            four[0] + ", " + four[1] + ", \r\n " + four[2] + ", " + four[3]);
+  EXPECT_EQ(FoldRecipients(four), four[0] + ", " + four[1] + ", \r\n " + four[2] + ", " + four[3]);
 
   RecipientList fifty = Addresses(50, 20);
   std::string expected;
@@ -77,8 +76,8 @@ const platform::LocalTime kDate{2024, 3, 5, 9, 8, 7, -18000};
 TEST(BuildHeaderBlockTest, WritesThePlainHeaderBlock) {
   ComposeBuffer buffer;
   ASSERT_TRUE(buffer.Take(64));
-  BuildHeaderBlock(buffer, kSettings, {"b@y.org", "c@z.org"}, "", MakeMessageId(0x1f, 3),
-                   kDate, false, Flink32Profile());
+  BuildHeaderBlock(buffer, kSettings, {"b@y.org", "c@z.org"}, "", MakeMessageId(0x1f, 3), kDate,
+                   false, Flink32Profile());
   EXPECT_EQ(buffer.text(),
             "From: Ann Lee <ann@x.org>\r\nTo: b@y.org, c@z.org\r\nSubject: [No Subject]\r\n"
             "Date: 05 Mar 2024 09:08:07 -0500\r\nMessage-Id: <1f.5d>\r\n\r\n");
@@ -87,8 +86,8 @@ TEST(BuildHeaderBlockTest, WritesThePlainHeaderBlock) {
 TEST(BuildHeaderBlockTest, WritesTheMultipartHeaderBlock) {
   ComposeBuffer buffer;
   ASSERT_TRUE(buffer.Take(16384));
-  BuildHeaderBlock(buffer, kSettings, {"b@y.org"}, "Hi %s = there", MakeMessageId(0x1f, 3),
-                   kDate, true, Flink16Profile());
+  BuildHeaderBlock(buffer, kSettings, {"b@y.org"}, "Hi %s = there", MakeMessageId(0x1f, 3), kDate,
+                   true, Flink16Profile());
   EXPECT_EQ(buffer.text(),
             "From: Ann Lee <ann@x.org>\r\nTo: b@y.org\r\nSubject: Hi %s = there\r\n"
             "Date:  5 Mar 2024 09:08:07 -0500\r\nMessage-Id: <1f.5d>\r\n"

@@ -20,20 +20,20 @@ TEST_P(ParseRecipientsTest, GivesTheListOrNoDefaultDomain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseRecipientsTest,
-    ::testing::Values(
-        ParseCase{"a@x.org", "", RecipientList{"a@x.org"}},
-        ParseCase{"a@x.org, b@y.org", "", RecipientList{"a@x.org", "b@y.org"}},
-        ParseCase{";a@x.org,,; b@y.org ", "", RecipientList{"a@x.org", "b@y.org"}},
-        ParseCase{" ,; ", "", RecipientList{}},
-        ParseCase{"bob", "corp.example", RecipientList{"bob@corp.example"}},
-        ParseCase{"bob", " odd@dom ", RecipientList{"bob@ odd@dom "}},
-        ParseCase{"bob a@x.org", "", std::nullopt},
-        ParseCase{"a@x.org bob", "", std::nullopt},
-        ParseCase{"Bob <bob@x.org>", "d.org", RecipientList{"Bob@d.org", "<bob@x.org>"}},
-        ParseCase{"a@x.org\tb@y.org", "", RecipientList{"a@x.org\tb@y.org"}},
-        ParseCase{"a@x.org a@x.org", "", RecipientList{"a@x.org", "a@x.org"}},
-        ParseCase{"@ bob@", "", RecipientList{"@", "bob@"}},
-        ParseCase{"(x)\"y\"@z", "", RecipientList{"(x)\"y\"@z"}}));
+    ::testing::Values(ParseCase{"a@x.org", "", RecipientList{"a@x.org"}},
+                      ParseCase{"a@x.org, b@y.org", "", RecipientList{"a@x.org", "b@y.org"}},
+                      ParseCase{";a@x.org,,; b@y.org ", "", RecipientList{"a@x.org", "b@y.org"}},
+                      ParseCase{" ,; ", "", RecipientList{}},
+                      ParseCase{"bob", "corp.example", RecipientList{"bob@corp.example"}},
+                      ParseCase{"bob", " odd@dom ", RecipientList{"bob@ odd@dom "}},
+                      ParseCase{"bob a@x.org", "", std::nullopt},
+                      ParseCase{"a@x.org bob", "", std::nullopt},
+                      ParseCase{"Bob <bob@x.org>", "d.org",
+                                RecipientList{"Bob@d.org", "<bob@x.org>"}},
+                      ParseCase{"a@x.org\tb@y.org", "", RecipientList{"a@x.org\tb@y.org"}},
+                      ParseCase{"a@x.org a@x.org", "", RecipientList{"a@x.org", "a@x.org"}},
+                      ParseCase{"@ bob@", "", RecipientList{"@", "bob@"}},
+                      ParseCase{"(x)\"y\"@z", "", RecipientList{"(x)\"y\"@z"}}));
 
 struct CheckCase {
   ClientSettings settings;

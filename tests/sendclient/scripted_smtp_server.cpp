@@ -106,7 +106,7 @@ void ScriptedSmtpServer::Session(int fd) {
         if (!receive_more()) return;
       }
       pending.erase(0, end + 5);
-      line = ".";
+      line.assign(1, '.');  // the end of data
       in_data = false;
     } else {
       size_t lf;

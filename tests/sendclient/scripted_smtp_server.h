@@ -20,10 +20,10 @@ class ScriptedSmtpServer {
 
   struct Script {
     std::vector<std::string> greeting = {"220 test ready\r\n"};
-    Replier reply;          // empty: DefaultReply
+    Replier reply;  // empty: DefaultReply
     // Counting the greeting as 0 and the commands from 1 (the end of data counts):
-    int silent_from = -1;  // stop answering here, read on until the client closes
-    int close_from = -1;   // close instead of answering here
+    int silent_from = -1;      // stop answering here, read on until the client closes
+    int close_from = -1;       // close instead of answering here
     bool ignore_data = false;  // after the DATA reply, read nothing more
   };
 

@@ -45,8 +45,8 @@ class SendMailTest : public ::testing::Test {
 };
 
 std::string Header(const std::string& to_line) {
-  return std::string("From: Ann Lee <ann@x.org>\r\nTo: ") + to_line +
-         "\r\nSubject: Hi\r\n" + kDateLine + "\r\nMessage-Id: <" + kId + ">";
+  return std::string("From: Ann Lee <ann@x.org>\r\nTo: ") + to_line + "\r\nSubject: Hi\r\n" +
+         kDateLine + "\r\nMessage-Id: <" + kId + ">";
 }
 
 TEST_F(SendMailTest, SpeaksTheDialogueByteForByte) {
@@ -72,13 +72,18 @@ TEST_F(SendMailTest, SendsTheMultipartMessageAndReleasesTheAttachments) {
   EXPECT_EQ(server.Received(),
             "HELO ann@x.org\r\nMAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\nDATA\r\n" + header +
                 "\r\nMime-Version: 1.00\r\nContent-Type: multipart/mixed; boundary=\"----------" +
-                id + "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n"
+                id +
+                "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n"
                 "If you are reading this you should probably\r\nupgrade your mail reader.\r\n"
-                "------------" + id + "\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n"
-                "text\r\n------------" + id +
+                "------------" +
+                id +
+                "\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n"
+                "text\r\n------------" +
+                id +
                 "\r\nContent-Type: application/octet-stream; name=\"a.txt\"\r\n"
                 "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
-                "filename=\"a.txt\"\r\n\r\nQUI=\r\n------------" + id + "--\r\n.\r\nQUIT\r\n");
+                "filename=\"a.txt\"\r\n\r\nQUI=\r\n------------" +
+                id + "--\r\n.\r\nQUIT\r\n");
   EXPECT_TRUE(message.attachments.empty());
 }
 
@@ -139,9 +144,9 @@ TEST_F(SendMailTest, RejectionEndsTheSendQuotingTheReply) {
       EXPECT_EQ(details.command, c.command_quoted) << c.name;
     }
     std::string quoted = reply.substr(0, reply.find('\r'));
-    EXPECT_NE(OutcomeMessage(SendOutcome::ServerRejected, Flink32Profile(), details)
-                  ->text.find(quoted),
-              std::string::npos)
+    EXPECT_NE(
+        OutcomeMessage(SendOutcome::ServerRejected, Flink32Profile(), details)->text.find(quoted),
+        std::string::npos)
         << c.name;
     EXPECT_EQ(message.attachments.size(), 1u) << "the window keeps its list: " << c.name;
   }
@@ -180,8 +185,7 @@ TEST_F(SendMailTest, BadServersGiveAClearOutcomeInBoundedTime) {
       {"closes at RCPT", Closing(3), SendOutcome::ServerNotResponding},
       {"closes at the end of data", Closing(5), SendOutcome::ServerNotResponding},
       {"garbage", Greeting("SSH-2.0-x\r\n"), SendOutcome::ServerReplyInvalid},
-      {"endless line", Greeting("220" + std::string(100000, 'x')),
-       SendOutcome::ServerReplyInvalid},
+      {"endless line", Greeting("220" + std::string(100000, 'x')), SendOutcome::ServerReplyInvalid},
       {"stops reading the data", stall, SendOutcome::ServerNotResponding},
   };
   TempDir dir;
@@ -216,27 +220,45 @@ TEST_F(SendMailTest, RefusesBeforeConnecting) {
     return s;
   };
   const EarlyCase cases[] = {
-      {"incomplete", with([](auto& s) { s.EMail = ""; }), {"a@b", "", "", {}},
+      {"incomplete",
+       with([](auto& s) { s.EMail = ""; }),
+       {"a@b", "", "", {}},
        SendOutcome::IncompleteConfiguration},
       {"empty to", good, {"", "", "", {}}, SendOutcome::NoRecipientsSpecified},
       {"no domain", good, {"bob", "", "", {}}, SendOutcome::NoDefaultDomain},
       {"separators only", good, {" , ", "", "", {}}, SendOutcome::NoRecipientsFound},
-      {"LF in the name", with([](auto& s) { s.RealName = "Ann\nBcc: x"; }), {"a@b", "", "", {}},
+      {"LF in the name",
+       with([](auto& s) { s.RealName = "Ann\nBcc: x"; }),
+       {"a@b", "", "", {}},
        SendOutcome::LineBreakInInput},
-      {"CR in the host", with([](auto& s) { s.SMTPHost = "h\r"; }), {"a@b", "", "", {}},
+      {"CR in the host",
+       with([](auto& s) { s.SMTPHost = "h\r"; }),
+       {"a@b", "", "", {}},
        SendOutcome::LineBreakInInput},
-      {"CR LF in the port", with([](auto& s) { s.SMTPPort = "25\r\nRSET"; }),
-       {"a@b", "", "", {}}, SendOutcome::LineBreakInInput},
-      {"LF in a recipient", good, {"a@b\nRCPT TO:<x@y>", "", "", {}},
+      {"CR LF in the port",
+       with([](auto& s) { s.SMTPPort = "25\r\nRSET"; }),
+       {"a@b", "", "", {}},
        SendOutcome::LineBreakInInput},
-      {"CR LF in the subject", good, {"a@b", "s\r\n.\r\nQUIT", "", {}},
+      {"LF in a recipient",
+       good,
+       {"a@b\nRCPT TO:<x@y>", "", "", {}},
        SendOutcome::LineBreakInInput},
-      {"LF in a file name", good, {"a@b", "", "", {"/tmp/x\n.\nQUIT"}},
+      {"CR LF in the subject",
+       good,
+       {"a@b", "s\r\n.\r\nQUIT", "", {}},
        SendOutcome::LineBreakInInput},
-      {"letters as port", with([](auto& s) { s.SMTPPort = "smtp"; }), {"a@b", "", "", {}},
+      {"LF in a file name",
+       good,
+       {"a@b", "", "", {"/tmp/x\n.\nQUIT"}},
+       SendOutcome::LineBreakInInput},
+      {"letters as port",
+       with([](auto& s) { s.SMTPPort = "smtp"; }),
+       {"a@b", "", "", {}},
        SendOutcome::ConnectFailed},
-      {"host that does not resolve", with([](auto& s) { s.SMTPHost = "no-such-host.invalid"; }),
-       {"a@b", "", "", {}}, SendOutcome::ConnectFailed},
+      {"host that does not resolve",
+       with([](auto& s) { s.SMTPHost = "no-such-host.invalid"; }),
+       {"a@b", "", "", {}},
+       SendOutcome::ConnectFailed},
   };
   for (auto c : cases) {
     SendEnvironment env;

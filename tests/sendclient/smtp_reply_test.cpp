@@ -74,12 +74,14 @@ TEST(SmtpReplyReaderTest, JudgesWhatIsNoReply) {
       {"garbage", {"HTTP/1.1 400 Bad\r\n"}, false, ReplyStatus::Invalid},
       {"bad separator", {"250_ok\r\n"}, false, ReplyStatus::Invalid},
       {"endless line", {std::string(40000, '2')}, false, ReplyStatus::Invalid},
-      {"endless continuation", {[] {
-                                  std::string s;
-                                  while (s.size() < 40000) s += "250-more\r\n";
-                                  return s;
-                                }()},
-       false, ReplyStatus::Invalid},
+      {"endless continuation",
+       {[] {
+         std::string s;
+         while (s.size() < 40000) s += "250-more\r\n";
+         return s;
+       }()},
+       false,
+       ReplyStatus::Invalid},
       {"silence", {}, false, ReplyStatus::NoAnswer},
       {"closed", {}, true, ReplyStatus::NoAnswer},
       {"closed mid-reply", {"250-a\r\n"}, true, ReplyStatus::NoAnswer},
@@ -89,8 +91,8 @@ TEST(SmtpReplyReaderTest, JudgesWhatIsNoReply) {
 
 TEST(ConvertPortTest, TakesLeadingDigitsAndTheLow16Bits) {
   const std::pair<const char*, int> cases[] = {
-      {"25", 25},      {" 25x", 25},  {"\t+25", 25}, {"abc", 0},         {"", 0},
-      {"65561", 25},   {"-1", 65535}, {"0x19", 0},   {"99999999999", 65535}, {"587 ", 587}};
+      {"25", 25},    {" 25x", 25}, {"\t+25", 25},          {"abc", 0},   {"", 0}, {"65561", 25},
+      {"-1", 65535}, {"0x19", 0},  {"99999999999", 65535}, {"587 ", 587}};
   for (const auto& [text, port] : cases) EXPECT_EQ(ConvertPort(text), port) << text;
 }
 
