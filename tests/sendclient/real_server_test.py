@@ -83,7 +83,7 @@ def write_settings(config_home, build, mail_user):
 
 
 def find_delivered(box, token, deadline):
-    while time.time() < deadline:
+    while True:
         for sub in ("new", "cur"):
             d = os.path.join(box, sub)
             for name in os.listdir(d) if os.path.isdir(d) else []:
@@ -92,8 +92,9 @@ def find_delivered(box, token, deadline):
                     data = f.read()
                 if token.encode() in data:
                     return path, data
+        if time.time() >= deadline:
+            return None, None
         time.sleep(0.2)
-    return None, None
 
 
 def check(condition, what):
@@ -167,7 +168,10 @@ def run_build(tovikctl, build, box, work, mail_user):
         payload = part.get_payload(decode=True) or b""
         check(payload == data, "%s: %s differs (%d of %d bytes)" %
               (build, name, len(payload), len(data)))
-    os.remove(path)
+    time.sleep(1)  # let the other recipients' copies arrive, then clear them all away
+    while path:
+        os.remove(path)
+        path, _ = find_delivered(box, token, time.time())
     print("%s: delivered and read back: %d bytes of text, attachments %s" %
           (build, len(got_text), ", ".join("%s (%d)" % (n, len(d)) for _, n, d in paths)))
 
