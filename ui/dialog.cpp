@@ -139,6 +139,15 @@ void Dialog::UserSelectEntry(int id, int index) {
   OnCommand(id, Notify::SelChange);
 }
 
+void Dialog::UserSelectEntries(int id, const std::vector<int>& rows) {
+  Control& c = Ctl(id);
+  if (!c.enabled) return;
+  std::vector<int> chosen = rows;
+  if (!(c.tmpl->style & kMultiSelect) && chosen.size() > 1) chosen.resize(1);
+  c.list.UserSetSelection(chosen, chosen.empty() ? -1 : chosen.back());
+  OnCommand(id, Notify::SelChange);
+}
+
 void Dialog::UserSelectRows(int id, const std::vector<int>& rows, bool mouse_click) {
   Control& c = Ctl(id);
   if (!c.enabled) return;

@@ -71,6 +71,8 @@ class Dialog {
   void UserClick(int id);  // toggles check boxes, selects radio buttons, then Clicked
   void UserDoubleClick(int id);
   void UserSelectEntry(int id, int index);  // drop-down lists, combo boxes, list boxes
+  // List boxes with several selectable rows: the rows now selected, then SelChange.
+  void UserSelectEntries(int id, const std::vector<int>& rows);
   void UserSelectRows(int id, const std::vector<int>& rows, bool mouse_click = true);
 
   // Control access, in the words of the toolkit.

@@ -1,0 +1,16 @@
+#include "qt/application.h"
+
+#include <QApplication>
+
+namespace tovik {
+
+QApplication& EnsureApplication() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+  static int argc = 1;
+  static char name[] = "tovik";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+}  // namespace tovik
