@@ -305,7 +305,9 @@ void DialogRenderer::PlaceRow(Frame& frame, const Row& row) {
   bool lead = false;
   bool first_label_placed = false;
   if (first->Label() && IsField(first->tmpl())) {
-    grid->addWidget(first->Label(), r, 0);
+    // A tall field's label stands at its top, as dialog labels do.
+    Qt::Alignment label_align = IsTall(first->tmpl()) ? Qt::AlignLeft | Qt::AlignTop : Qt::Alignment();
+    grid->addWidget(first->Label(), r, 0, label_align);
     lead = first_label_placed = true;
   } else if (units.size() > 1 && IsCheckOrRadioOrStatic(first->tmpl().kind) &&
              IsField(units[1]->tmpl()) && !units[1]->Label()) {
@@ -314,7 +316,8 @@ void DialogRenderer::PlaceRow(Frame& frame, const Row& row) {
     lead = true;
   }
 
-  if (lead && units.size() - rest == 1) {
+  // A field of its own width keeps its suffix right beside it.
+  if (lead && units.size() - rest == 1 && (!units[rest]->Suffix() || FillsWidth(units[rest]->tmpl()))) {
     Unit* u = units[rest];
     grid->addWidget(u->Field(), r, 1, FieldAlignment(u->tmpl()));
     if (u->Suffix()) grid->addWidget(u->Suffix(), r, 2);
