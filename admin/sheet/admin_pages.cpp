@@ -6,17 +6,27 @@
 #include "admin/options/notify_page.h"
 #include "admin/options/ports_page.h"
 #include "admin/options/printing_page.h"
+#include "admin/routing/connect_page.h"
+#include "admin/routing/domain_page.h"
+#include "admin/routing/replacement_page.h"
+#include "admin/routing/responders_page.h"
+#include "admin/routing/schedule_page.h"
 
 namespace tovik {
 
 PageList CreateAdminPages() {
   PageList pages;
-  pages.push_back(std::make_unique<CPropPageGeneral>());   // 1
-  pages.push_back(std::make_unique<CPropPageLogging>());   // 2
-  pages.push_back(std::make_unique<CPropPagePorts>());     // 3
-  pages.push_back(std::make_unique<CPropPageNotify>());    // 8
-  pages.push_back(std::make_unique<CPropPagePrinting>());  // 14
-  pages.push_back(std::make_unique<CPropPageAdvanced>());  // 15
+  pages.push_back(std::make_unique<CPropPageGeneral>());      // 1
+  pages.push_back(std::make_unique<CPropPageLogging>());      // 2
+  pages.push_back(std::make_unique<CPropPagePorts>());        // 3
+  pages.push_back(std::make_unique<CPropPageConnect>());      // 4
+  pages.push_back(std::make_unique<CPropPageDomain>());       // 5
+  pages.push_back(std::make_unique<CPropPageSchedule>());     // 6
+  pages.push_back(std::make_unique<CPropPageNotify>());       // 8
+  pages.push_back(std::make_unique<CPropPageReplacement>());  // 10
+  pages.push_back(std::make_unique<CPropPageResponders>());   // 12
+  pages.push_back(std::make_unique<CPropPagePrinting>());     // 14
+  pages.push_back(std::make_unique<CPropPageAdvanced>());     // 15
   return pages;
 }
 

@@ -1,0 +1,277 @@
+#include "admin/routing/connect_page.h"
+
+#include <string_view>
+
+namespace tovik {
+namespace {
+
+ui::DialogTemplate MakeTemplate() {
+  using P = CPropPageConnect;
+  ui::DialogTemplate t;
+  t.id = P::kDialogId;
+  t.caption = P::kCaption;
+  const int pop = P::kGroupPop, smtp = P::kGroupSmtp, misc = P::kGroupMisc;
+  t.controls = {
+      ui::GroupBox(pop, "POP Collection"),
+      ui::ReportList(P::kIdPopList, ui::kMultiSelect | ui::kShowSelectionAlways)
+          .In(pop)
+          .Height(110),
+      ui::EditField(P::kIdPopHost, "&POP Host").In(pop),
+      ui::PushButton(P::kIdAdd, "&Add").In(pop).SameRow(),
+      ui::PushButton(P::kIdRemove, "&Remove").In(pop).SameRow(),
+      ui::CheckBox(P::kIdEnabled, "&Enabled").In(pop),
+      ui::EditField(P::kIdPopServer, "P&OP Server", ui::kReadOnly).In(pop),
+      ui::EditField(P::kIdUserName, "&Username").In(pop),
+      ui::EditField(P::kIdPassword, "Pass&word", ui::kPassword).In(pop),
+      ui::CheckBox(P::kIdEnforceMax, "Max. in&bound message size").In(pop),
+      ui::EditField(P::kIdMaxMessage, "").In(pop).SameRow().Suffix("Kb").Width(70),
+      ui::CheckBox(P::kIdDelete, "Re&move mail after downloading").In(pop),
+      ui::CheckBox(P::kIdUseLast, "Use LAST &command").In(pop),
+      ui::RadioButton(P::kIdHeaderScan, "Ob&tain recipients from message headers", ui::kGroupStart)
+          .In(pop),
+      ui::RadioButton(P::kIdMailBox, "Put mail into this users mailbo&x").In(pop),
+      ui::EditField(P::kIdLocalBox, "").In(pop).SameRow(),
+      ui::RadioButton(P::kIdForward, "Forward ma&il to this address").In(pop),
+      ui::EditField(P::kIdRemote, "").In(pop).SameRow(),
+      ui::PushButton(P::kIdSet, "&Set").In(pop),
+      ui::GroupBox(smtp, "SMTP Connection"),
+      ui::RadioButton(P::kIdDirect, "Send outbound mail direct&ly to destination host",
+                      ui::kGroupStart)
+          .In(smtp),
+      ui::RadioButton(P::kIdRouted, "Send outboun&d mail to this host").In(smtp),
+      ui::EditField(P::kIdDestHost, "").In(smtp).SameRow(),
+      ui::CheckBox(P::kIdEnforceMaxOut, "Max. outbound message si&ze").In(smtp),
+      ui::EditField(P::kIdMaxOutKb, "").In(smtp).SameRow().Suffix("Kb").Width(70),
+      ui::EditField(P::kIdRequeueInterval, "Re&queue unsent mail every")
+          .In(smtp)
+          .Suffix("minutes")
+          .Width(50),
+      ui::EditField(P::kIdRequeueFrequency, "Retur&n mail if it fails")
+          .In(smtp)
+          .Suffix("times")
+          .Width(50),
+      ui::GroupBox(misc, "Miscellaneous"),
+      ui::CheckBox(P::kIdPrePing, "'Pre-Pin&g' Host").In(misc),
+      ui::EditField(P::kIdPrePingTimeout, "Pause &for").In(misc).Suffix("seconds").Width(50),
+      ui::CheckBox(P::kIdDefinePrePingHost, "Use this &host for 'Pre-Ping'").In(misc),
+      ui::EditField(P::kIdPrePingHost, "").In(misc).SameRow(),
+  };
+  return t;
+}
+
+std::string Cut(std::string text) {
+  if (text.size() > CPropPageConnect::kTextLimit) text.resize(CPropPageConnect::kTextLimit);
+  return text;
+}
+
+// The first row whose text is exactly `text`; -1 when none.
+int FindExact(const ui::ReportListModel& list, const std::string& text) {
+  for (int row = 0; row < list.RowCount(); ++row)
+    if (list.Text(row) == text) return row;
+  return -1;
+}
+
+}  // namespace
+
+CPropPageConnect::CPropPageConnect() : AdminPage(MakeTemplate()) {
+  Bind(kIdPopList, ui::Notify::ItemClick, [this] { OnClickPopList(); });
+  Bind(kIdAdd, ui::Notify::Clicked, [this] { OnAdd(); });
+  Bind(kIdSet, ui::Notify::Clicked, [this] { OnSet(); });
+  Bind(kIdRemove, ui::Notify::Clicked, [this] { OnRemove(); });
+  // The three directive buttons are one choice, though fields stand between them.
+  for (int id : {kIdHeaderScan, kIdMailBox, kIdForward})
+    Bind(id, ui::Notify::Clicked, [this, id] { OnDirective(id); });
+}
+
+void CPropPageConnect::HandIn(const AdminContext& context, const GlobalSettings&) {
+  config_dir_ = context.dirs.config;
+}
+
+bool CPropPageConnect::OnInitDialog() {
+  AdminPage::OnInitDialog();
+  connectors_.ReleaseAll();
+  auto& list = List(kIdPopList);
+  list.InsertColumn(0, kColumnPopServer, kColumnWidth);
+  ShowDirective(PopDirective::HeaderScan);
+  CheckDlgButton(kIdUseLast, 0);
+
+  ConnectFile file = ReadConnectFile(config_dir_);
+  ShowSettings(file.settings);
+  for (auto& record : file.connectors) {
+    int row = list.InsertRow(list.RowCount(), record.name);
+    connectors_.Give(list, row, std::move(record));
+  }
+  file_.SetUp(*this, config_dir_, file.status);
+  return true;
+}
+
+bool CPropPageConnect::OnApply() {
+  file_.Write(*this, [this](std::string* error) {
+    return WriteConnectFile(config_dir_, Settings(), Connectors(), error);
+  });
+  return AdminPage::OnApply();
+}
+
+void CPropPageConnect::ShowSettings(const OutboundSettings& s) {
+  CheckDlgButton(kIdPrePing, s.prePing);
+  SetDlgItemText(kIdPrePingTimeout, s.prePingTimeout);
+  CheckDlgButton(kIdDefinePrePingHost, s.definePrePingHost);
+  SetDlgItemText(kIdPrePingHost, s.prePingHost);
+  CheckDlgButton(kIdEnforceMaxOut, s.enforceMaxOut);
+  SetDlgItemText(kIdMaxOutKb, s.maxOutKb);
+  SetDlgItemText(kIdRequeueInterval, s.requeueInterval);
+  SetDlgItemText(kIdRequeueFrequency, s.requeueFrequency);
+  CheckRadioButton(s.destination == OutboundDestination::Routed ? kIdRouted : kIdDirect);
+  SetDlgItemText(kIdDestHost, s.destHost);
+}
+
+OutboundSettings CPropPageConnect::Settings() const {
+  OutboundSettings s;
+  s.prePing = IsDlgButtonChecked(kIdPrePing) != 0;
+  s.prePingTimeout = GetDlgItemText(kIdPrePingTimeout);
+  s.definePrePingHost = IsDlgButtonChecked(kIdDefinePrePingHost) != 0;
+  s.prePingHost = GetDlgItemText(kIdPrePingHost);
+  s.enforceMaxOut = IsDlgButtonChecked(kIdEnforceMaxOut) != 0;
+  s.maxOutKb = GetDlgItemText(kIdMaxOutKb);
+  s.requeueInterval = GetDlgItemText(kIdRequeueInterval);
+  s.requeueFrequency = GetDlgItemText(kIdRequeueFrequency);
+  s.destination =
+      IsDlgButtonChecked(kIdDirect) ? OutboundDestination::Direct : OutboundDestination::Routed;
+  s.destHost = GetDlgItemText(kIdDestHost);
+  return s;
+}
+
+std::vector<PopConnectorRecord> CPropPageConnect::Connectors() const {
+  return connectors_.InRowOrder(Ctl(kIdPopList).list);
+}
+
+void CPropPageConnect::ShowDirective(PopDirective directive) {
+  int on = directive == PopDirective::MailBox   ? kIdMailBox
+           : directive == PopDirective::Forward ? kIdForward
+                                                : kIdHeaderScan;
+  OnDirective(on);
+}
+
+void CPropPageConnect::OnDirective(int id) {
+  for (int button : {kIdHeaderScan, kIdMailBox, kIdForward})
+    CheckDlgButton(button, button == id ? 1 : 0);
+}
+
+void CPropPageConnect::OnClickPopList() {
+  auto& list = List(kIdPopList);
+  const PopConnectorRecord* r = connectors_.Of(list, list.NextSelected());
+  if (!r) return;
+  SetDlgItemText(kIdPopServer, r->name);
+  SetDlgItemText(kIdUserName, r->userName);
+  SetDlgItemText(kIdPassword, r->password);
+  SetDlgItemText(kIdLocalBox, r->localBox);
+  SetDlgItemText(kIdRemote, r->remote);
+  SetDlgItemText(kIdMaxMessage, std::to_string(r->maxMessageKb));
+  CheckDlgButton(kIdDelete, r->deleteAfterDownload);
+  CheckDlgButton(kIdEnforceMax, r->enforceMax);
+  CheckDlgButton(kIdEnabled, r->enabled);
+  CheckDlgButton(kIdUseLast, r->useLast);
+  ShowDirective(r->directive);
+}
+
+std::string CPropPageConnect::UniqueName(const std::string& text) const {
+  const auto& list = Ctl(kIdPopList).list;
+  std::string name = text;
+  for (int counter = 1; FindExact(list, name) >= 0; ++counter)
+    name = text + " (" + std::to_string(counter) + ")";
+  return name;
+}
+
+void CPropPageConnect::OnAdd() {
+  std::string text = TrimWhiteSpace(GetDlgItemText(kIdPopHost));
+  if (text.empty()) return;
+  std::string name = UniqueName(text);
+  auto& list = List(kIdPopList);
+  int row = list.InsertRow(list.RowCount(), name);
+  list.EnsureVisible(row);
+  list.SelectOnly(row);
+  list.SetFocusedRow(row);
+  PopConnectorRecord record;
+  record.name = name;
+  connectors_.Give(list, row, std::move(record));
+
+  SetDlgItemText(kIdPopHost, "");
+  SetDlgItemText(kIdUserName, "");
+  SetDlgItemText(kIdPassword, "");
+  SetDlgItemText(kIdPopServer, name);
+  CheckDlgButton(kIdDelete, 1);
+  CheckDlgButton(kIdEnabled, 1);
+  CheckDlgButton(kIdUseLast, 0);
+  OnDirective(kIdHeaderScan);
+  GotoDlgCtrl(kIdUserName);
+}
+
+void CPropPageConnect::OnSet() {
+  std::string name = GetDlgItemText(kIdPopServer);
+  if (name.empty()) return;
+  auto& list = List(kIdPopList);
+  // Add keeps names apart by case ("mail" and "Mail"), so the row of exactly the
+  // shown name is the one meant; a name found only without regard to case comes next.
+  int row = FindExact(list, name);
+  if (row < 0) row = list.FindText(name);
+  PopConnectorRecord* r = connectors_.Of(list, row);
+  if (!r) return;
+  r->userName = Cut(GetDlgItemText(kIdUserName));
+  r->localBox = Cut(GetDlgItemText(kIdLocalBox));
+  r->remote = Cut(GetDlgItemText(kIdRemote));
+  std::string password = GetDlgItemText(kIdPassword);
+  if (password != r->password) {
+    // A password only shown (the stored text read from the file) is written back as it
+    // was; anything typed is plain text, to be encoded when the file is written.
+    r->password = Cut(std::move(password));
+    r->PasswordEncoded = false;
+  }
+  r->deleteAfterDownload = IsDlgButtonChecked(kIdDelete) != 0;
+  r->useLast = IsDlgButtonChecked(kIdUseLast) != 0;
+  r->enforceMax = IsDlgButtonChecked(kIdEnforceMax) != 0;
+  r->enabled = IsDlgButtonChecked(kIdEnabled) != 0;
+  r->maxMessageKb = ConvertNumber(std::string_view(GetDlgItemText(kIdMaxMessage)).substr(0, kNumberDigits));
+  r->directive = IsDlgButtonChecked(kIdHeaderScan) ? PopDirective::HeaderScan
+                 : IsDlgButtonChecked(kIdMailBox)  ? PopDirective::MailBox
+                                                   : PopDirective::Forward;
+  GotoDlgCtrl(kIdPopHost);
+}
+
+void CPropPageConnect::OnRemove() {
+  auto& list = List(kIdPopList);
+  for (int row = list.RowCount() - 1; row >= 0; --row) {
+    if (!list.IsSelected(row)) continue;
+    connectors_.DeleteRow(list, row);
+    for (int id : {kIdPopServer, kIdUserName, kIdPassword, kIdLocalBox, kIdRemote})
+      SetDlgItemText(id, "");
+    CheckDlgButton(kIdDelete, 0);
+    CheckDlgButton(kIdUseLast, 0);
+    OnDirective(kIdHeaderScan);
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> CPropPageConnect::DumpState() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!IsCreated()) return out;
+  auto yes_no = [](bool b) { return std::string(b ? "Yes" : "No"); };
+  int n = 0;
+  for (const auto& r : Connectors()) {
+    // Passwords are never shown: only whether one is held, and in which form.
+    std::string password = r.password.empty()     ? "none"
+                           : r.PasswordEncoded ? "stored form"
+                                               : "typed, to be encoded";
+    std::string directive = r.directive == PopDirective::MailBox   ? "MailBox " + r.localBox
+                            : r.directive == PopDirective::Forward ? "Forward " + r.remote
+                                                                   : "HeaderScan";
+    out.push_back({"connector " + std::to_string(++n),
+                   r.name + "; user " + r.userName + "; password " + password + "; " +
+                       directive + "; delete " + yes_no(r.deleteAfterDownload) + "; last " +
+                       yes_no(r.useLast) + "; enabled " + yes_no(r.enabled) + "; max " +
+                       std::to_string(r.maxMessageKb) + " Kb, enforced " +
+                       yes_no(r.enforceMax)});
+  }
+  if (file_.kept()) out.push_back({"file", "cut short; kept as it is"});
+  return out;
+}
+
+}  // namespace tovik

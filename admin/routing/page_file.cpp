@@ -1,0 +1,34 @@
+#include "admin/routing/page_file.h"
+
+#include "admin/core/file_warnings.h"
+
+namespace tovik {
+namespace {
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const ReadStatus& status) {
+  config_dir_ = config_dir;
+  kept_ = status.cut_short;
+  if (kept_) page.ui().MessageBox(CutShortWarning(path()));
+}
+
+void PageFile::Write(ui::Dialog& page,
+                     const std::function<bool(std::string* error)>& write) const {
+  if (kept_) return;
+  std::string error;
+  if (!write(&error)) page.ui().MessageBox(WriteFailedWarning(path(), error));
+}
+
+std::string TrimWhiteSpace(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsWhiteSpace(text[begin])) ++begin;
+  while (end > begin && IsWhiteSpace(text[end - 1])) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+}  // namespace tovik

@@ -1,0 +1,257 @@
+#include "admin/routing/responders_page.h"
+
+namespace tovik {
+namespace {
+
+ui::DialogTemplate MakeTemplate() {
+  using P = CPropPageResponders;
+  ui::DialogTemplate t;
+  t.id = P::kDialogId;
+  t.caption = P::kCaption;
+  const int who = P::kGroupResponders, reply = P::kGroupReply, files = P::kGroupAttachments,
+            lists = P::kGroupLists;
+  const unsigned plain_list = ui::kNoColumnHeader | ui::kShowSelectionAlways;
+  t.controls = {
+      ui::GroupBox(who, "When an e-mail is delivered to this address"),
+      ui::ReportList(P::kIdResponderList, plain_list | ui::kMultiSelect).In(who).Height(100),
+      ui::EditField(P::kIdAddress, "&Full e-mail address").In(who),
+      ui::PushButton(P::kIdAdd, "&Add").In(who).SameRow(),
+      ui::PushButton(P::kIdRemove, "&Remove").In(who).SameRow(),
+      ui::GroupBox(reply, "Reply with the following information (leave blank for no message response)"),
+      ui::EditField(P::kIdSubject, "Sub&ject line").In(reply),
+      ui::EditField(P::kIdMessageFile, "&Message file").In(reply),
+      ui::EditField(P::kIdReplyAddress, "Reply address").In(reply),
+      ui::PushButton(P::kIdSet, "&Set").In(reply),
+      ui::GroupBox(files, "Attach the following files (leave blank for no message response)"),
+      ui::ReportList(P::kIdAttachmentList, plain_list).In(files).Height(70),
+      ui::EditField(P::kIdAttachmentPath, "&Netware path and file name").In(files),
+      ui::PushButton(P::kIdAttachmentAdd, "&Add").In(files).SameRow(),
+      ui::PushButton(P::kIdAttachmentRemove, "&Remove").In(files).SameRow(),
+      ui::GroupBox(lists, "Subscribe/Unsubscribe to these lists"),
+      ui::ComboBox(P::kIdSubscribe, "Su&bscribe to", ui::kSorted).In(lists),
+      ui::ComboBox(P::kIdUnsubscribe, "&Unsubscribe from", ui::kSorted).In(lists),
+      ui::PushButton(P::kIdSetLists, "&Set").In(lists),
+  };
+  return t;
+}
+
+// The first attachment equal to `path` without regard to case; npos when none.
+size_t FindAttachment(const std::vector<std::string>& attachments, const std::string& path) {
+  for (size_t i = 0; i < attachments.size(); ++i)
+    if (KeyEquals(attachments[i], path)) return i;
+  return std::string::npos;
+}
+
+}  // namespace
+
+CPropPageResponders::CPropPageResponders() : AdminPage(MakeTemplate()) {
+  Bind(kIdResponderList, ui::Notify::ItemClick, [this] { OnClickResponders(); });
+  Bind(kIdAdd, ui::Notify::Clicked, [this] { OnAdd(); });
+  Bind(kIdRemove, ui::Notify::Clicked, [this] { OnRemove(); });
+  Bind(kIdSet, ui::Notify::Clicked, [this] { OnSet(); });
+  Bind(kIdSetLists, ui::Notify::Clicked, [this] { OnSetLists(); });
+  Bind(kIdAttachmentAdd, ui::Notify::Clicked, [this] { OnAddAttachment(); });
+  Bind(kIdAttachmentRemove, ui::Notify::Clicked, [this] { OnRemoveAttachment(); });
+}
+
+void CPropPageResponders::HandIn(const AdminContext& context, const GlobalSettings&) {
+  config_dir_ = context.dirs.config;
+}
+
+bool CPropPageResponders::OnInitDialog() {
+  AdminPage::OnInitDialog();
+  responders_.ReleaseAll();
+  auto& list = List(kIdResponderList);
+  list.InsertColumn(0, kColumnResponder, 180);
+  List(kIdAttachmentList).InsertColumn(0, kColumnAttachment, 600);
+
+  std::vector<std::string> address_texts;
+  for (int id : {kIdSubscribe, kIdUnsubscribe}) {
+    ResetContent(id);
+    AddString(id, "");
+  }
+  if (source_) {
+    for (const std::string& address : source_->MailingListAddresses())
+      for (int id : {kIdSubscribe, kIdUnsubscribe}) AddString(id, address);
+    address_texts = source_->AddressListTexts();
+  }
+
+  RespondFile file = ReadRespondFile(config_dir_, address_texts);
+  for (auto& record : file.responders) {
+    int row = list.InsertRow(list.RowCount(), record.address);
+    responders_.Give(list, row, std::move(record));
+  }
+  file_.SetUp(*this, config_dir_, file.status);
+  return true;
+}
+
+bool CPropPageResponders::OnApply() {
+  auto& list = List(kIdResponderList);
+  for (int row = 0; row < list.RowCount(); ++row)
+    if (ResponderRecord* r = responders_.Of(list, row)) TrimResponderTexts(*r);
+  file_.Write(*this, [this](std::string* error) {
+    return WriteRespondFile(config_dir_, Responders(), error);
+  });
+  return AdminPage::OnApply();
+}
+
+std::vector<ResponderRecord> CPropPageResponders::Responders() const {
+  return responders_.InRowOrder(Ctl(kIdResponderList).list);
+}
+
+void CPropPageResponders::MailingListMarked(const std::string& address) {
+  if (!IsCreated() || FindStringExact(kIdSubscribe, address) >= 0) return;
+  AddString(kIdSubscribe, address);
+  AddString(kIdUnsubscribe, address);
+}
+
+void CPropPageResponders::MailingListUnmarked(const std::string& address) {
+  if (!IsCreated()) return;
+  int first = FindStringExact(kIdSubscribe, address);
+  if (first < 0) return;
+  DeleteString(kIdSubscribe, first);
+  DeleteString(kIdUnsubscribe, FindStringExact(kIdUnsubscribe, address));
+}
+
+void CPropPageResponders::SelectEmptyChoice(int id) {
+  SetCurSel(id, FindStringExact(id, ""));
+  SetDlgItemText(id, "");
+}
+
+void CPropPageResponders::ClearFields() {
+  List(kIdAttachmentList).DeleteAll();
+  for (int id : {kIdSubject, kIdMessageFile, kIdReplyAddress, kIdAddress, kIdAttachmentPath})
+    SetDlgItemText(id, "");
+  SelectEmptyChoice(kIdSubscribe);
+  SelectEmptyChoice(kIdUnsubscribe);
+}
+
+void CPropPageResponders::OnClickResponders() {
+  auto& attachments = List(kIdAttachmentList);
+  attachments.DeleteAll();
+  auto& list = List(kIdResponderList);
+  if (list.SelectedCount() != 1) return;
+  const ResponderRecord* r = responders_.Of(list, list.NextSelected());
+  if (!r) return;
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& path : r->attachments) rows.push_back({path});
+  attachments.AppendRows(std::move(rows));
+  SetDlgItemText(kIdSubject, r->subject);
+  SetDlgItemText(kIdMessageFile, r->messagePath);
+  SetDlgItemText(kIdReplyAddress, r->replyTo);
+  SetDlgItemText(kIdSubscribe, r->subscribe);
+  SetDlgItemText(kIdUnsubscribe, r->unsubscribe);
+}
+
+void CPropPageResponders::OnAdd() {
+  std::string address = TrimWhiteSpace(GetDlgItemText(kIdAddress));
+  auto& list = List(kIdResponderList);
+  if (address.empty() || list.FindText(address) >= 0) return;
+  list.ClearSelection();
+  ClearFields();
+  int row = list.InsertRow(list.RowCount(), address);
+  list.EnsureVisible(row);
+  list.SelectOnly(row);
+  list.SetFocusedRow(row);
+  ResponderRecord record;
+  record.address = address;
+  responders_.Give(list, row, std::move(record));
+}
+
+void CPropPageResponders::OnRemove() {
+  auto& list = List(kIdResponderList);
+  for (int row = list.RowCount() - 1; row >= 0; --row)
+    if (list.IsSelected(row)) responders_.DeleteRow(list, row);
+  ClearFields();
+}
+
+void CPropPageResponders::OnSet() {
+  auto input_error = [this](const char* text) {
+    MessageBox(text, kTitleInputError, ui::Icon::Warning, ui::Buttons::Ok);
+  };
+  auto& list = List(kIdResponderList);
+  std::string subject = GetDlgItemText(kIdSubject);
+  std::string reply = GetDlgItemText(kIdReplyAddress);
+  std::string path = GetDlgItemText(kIdMessageFile);
+  for (int row = list.RowCount() - 1; row >= 0; --row) {
+    if (!list.IsSelected(row)) continue;
+    ResponderRecord* r = responders_.Of(list, row);
+    if (!r) continue;
+    // Each text is stored as soon as it passes; a later failure keeps what was stored.
+    if (subject.size() > kShortLimit) return input_error(kMsgSubjectLength);
+    r->subject = subject;
+    if (reply.size() > kShortLimit) return input_error(kMsgReplyLength);
+    r->replyTo = reply;
+    if (path.size() > kPathLimit) return input_error(kMsgMessagePathLength);
+    r->messagePath = path;
+  }
+}
+
+void CPropPageResponders::OnSetLists() {
+  auto& list = List(kIdResponderList);
+  std::string subscribe = GetDlgItemText(kIdSubscribe);
+  std::string unsubscribe = GetDlgItemText(kIdUnsubscribe);
+  for (int row = list.NextSelected(); row >= 0; row = list.NextSelected(row)) {
+    ResponderRecord* r = responders_.Of(list, row);
+    if (!r) continue;
+    if (subscribe.size() <= kShortLimit) r->subscribe = subscribe;
+    if (unsubscribe.size() <= kShortLimit) r->unsubscribe = unsubscribe;
+  }
+}
+
+void CPropPageResponders::OnAddAttachment() {
+  std::string path = TrimWhiteSpace(GetDlgItemText(kIdAttachmentPath));
+  if (path.empty()) return;
+  if (path.size() > kPathLimit) {
+    MessageBox(kMsgAttachmentLength, kTitleInputError, ui::Icon::Warning, ui::Buttons::Ok);
+    return;
+  }
+  auto& shown = List(kIdAttachmentList);
+  if (shown.FindText(path) >= 0) return;
+  shown.ClearSelection();
+  SetDlgItemText(kIdAttachmentPath, "");
+  auto& list = List(kIdResponderList);
+  bool received = false;
+  for (int row = list.RowCount() - 1; row >= 0; --row) {
+    if (!list.IsSelected(row)) continue;
+    ResponderRecord* r = responders_.Of(list, row);
+    if (!r || FindAttachment(r->attachments, path) != std::string::npos) continue;
+    r->attachments.push_back(path);
+    received = true;
+  }
+  if (!received) return;
+  int row = shown.InsertRow(shown.RowCount(), path);
+  shown.EnsureVisible(row);
+  shown.SelectOnly(row);
+  shown.SetFocusedRow(row);
+}
+
+void CPropPageResponders::OnRemoveAttachment() {
+  auto& list = List(kIdResponderList);
+  ResponderRecord* r = responders_.Of(list, list.NextSelected());
+  if (!r) return;
+  auto& shown = List(kIdAttachmentList);
+  for (int row = shown.RowCount() - 1; row >= 0; --row) {
+    if (!shown.IsSelected(row)) continue;
+    size_t at = FindAttachment(r->attachments, shown.Text(row));
+    if (at != std::string::npos) r->attachments.erase(r->attachments.begin() + at);
+    shown.DeleteRow(row);
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> CPropPageResponders::DumpState() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!IsCreated()) return out;
+  int n = 0;
+  for (const auto& r : Responders()) {
+    std::string text = r.address + "; subject " + r.subject + "; message " + r.messagePath +
+                       "; reply to " + r.replyTo + "; subscribe " + r.subscribe +
+                       "; unsubscribe " + r.unsubscribe;
+    for (const auto& path : r.attachments) text += "; attach " + path;
+    out.push_back({"responder " + std::to_string(++n), text});
+  }
+  if (file_.kept()) out.push_back({"file", "cut short; kept as it is"});
+  return out;
+}
+
+}  // namespace tovik
