@@ -9,8 +9,9 @@ QApplication& EnsureApplication() {
   static int argc = 1;
   static char name[] = "tovik";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: Qt's own statics may go first at exit, and the process ends anyway.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 }  // namespace tovik
