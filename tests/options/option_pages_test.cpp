@@ -72,25 +72,25 @@ TEST_F(OptionPages, ChainStopsOnAPageWhoseFileValueFails) {
 
 TEST_F(OptionPages, ChecksAndTheirMessagesInOrder) {
   struct Case {
-    int page;  // tab index in the sheet as built
+    const char* page;  // caption of the page
     std::vector<std::pair<int, std::string>> typed;
     std::string message;
     int focus;
   } cases[] = {
-      {2, {{CPropPagePorts::kIdPopIn, "abc"}}, "Please enter a positive integer.", CPropPagePorts::kIdPopIn},
-      {2, {{CPropPagePorts::kIdPopIn, "-1"}}, "Please enter a positive integer.", CPropPagePorts::kIdPopIn},
-      {2, {{CPropPagePorts::kIdPopIn, ""}}, "Please enter a positive integer.", CPropPagePorts::kIdPopIn},
-      {2, {{CPropPagePorts::kIdSmtpOut, "65536"}}, "Please enter an integer between 0 and 65535.", CPropPagePorts::kIdSmtpOut},
-      {2, {{CPropPagePorts::kIdMaxSmtpWorkers, "0"}, {CPropPagePorts::kIdMaxSmtpClients, "101"}},
+      {CPropPagePorts::kCaption, {{CPropPagePorts::kIdPopIn, "abc"}}, "Please enter a positive integer.", CPropPagePorts::kIdPopIn},
+      {CPropPagePorts::kCaption, {{CPropPagePorts::kIdPopIn, "-1"}}, "Please enter a positive integer.", CPropPagePorts::kIdPopIn},
+      {CPropPagePorts::kCaption, {{CPropPagePorts::kIdPopIn, ""}}, "Please enter a positive integer.", CPropPagePorts::kIdPopIn},
+      {CPropPagePorts::kCaption, {{CPropPagePorts::kIdSmtpOut, "65536"}}, "Please enter an integer between 0 and 65535.", CPropPagePorts::kIdSmtpOut},
+      {CPropPagePorts::kCaption, {{CPropPagePorts::kIdMaxSmtpWorkers, "0"}, {CPropPagePorts::kIdMaxSmtpClients, "101"}},
        "Please enter an integer between 1 and 100.", CPropPagePorts::kIdMaxSmtpClients},
-      {2, {{CPropPagePorts::kIdClientTimeOut, "+5"}, {CPropPagePorts::kIdPopIn, "x"}},
+      {CPropPagePorts::kCaption, {{CPropPagePorts::kIdClientTimeOut, "+5"}, {CPropPagePorts::kIdPopIn, "x"}},
        "Please enter a positive integer.", CPropPagePorts::kIdPopIn},
-      {2, {{CPropPagePorts::kIdClientTimeOut, "1.5"}}, "Please enter a positive integer.", CPropPagePorts::kIdClientTimeOut},
-      {0, {{CPropPageGeneral::kIdSafeFileTTL, "ten"}}, "Please enter an integer.", CPropPageGeneral::kIdSafeFileTTL},
-      {3, {{CPropPageNotify::kIdConnections, ""}}, "Please enter an integer.", CPropPageNotify::kIdConnections},
-      {4, {{CPropPagePrinting::kIdWrapEnd, "8O"}, {CPropPagePrinting::kIdWrapAt, "x"}},
+      {CPropPagePorts::kCaption, {{CPropPagePorts::kIdClientTimeOut, "1.5"}}, "Please enter a positive integer.", CPropPagePorts::kIdClientTimeOut},
+      {CPropPageGeneral::kCaption, {{CPropPageGeneral::kIdSafeFileTTL, "ten"}}, "Please enter an integer.", CPropPageGeneral::kIdSafeFileTTL},
+      {CPropPageNotify::kCaption, {{CPropPageNotify::kIdConnections, ""}}, "Please enter an integer.", CPropPageNotify::kIdConnections},
+      {CPropPagePrinting::kCaption, {{CPropPagePrinting::kIdWrapEnd, "8O"}, {CPropPagePrinting::kIdWrapAt, "x"}},
        "Please enter an integer.", CPropPagePrinting::kIdWrapAt},
-      {5, {{CPropPageAdvanced::kIdPacketSize, "--3"}}, "Please enter an integer.", CPropPageAdvanced::kIdPacketSize},
+      {CPropPageAdvanced::kCaption, {{CPropPageAdvanced::kIdPacketSize, "--3"}}, "Please enter an integer.", CPropPageAdvanced::kIdPacketSize},
   };
   for (const auto& c : cases) {
     AdminFixture g;
@@ -98,11 +98,13 @@ TEST_F(OptionPages, ChecksAndTheirMessagesInOrder) {
     bool stayed = false;
     int focus = 0;
     g.Run([&](ui::PropertySheet& s) {
-      s.SetActivePage(c.page);
-      for (const auto& [id, text] : c.typed) s.Page(c.page).UserTypeText(id, text);
-      stayed = !s.SetActivePage((c.page + 1) % s.PageCount()) && s.ActiveIndex() == c.page &&
+      int page = 0;
+      while (s.Page(page).Caption() != c.page) ++page;
+      s.SetActivePage(page);
+      for (const auto& [id, text] : c.typed) s.Page(page).UserTypeText(id, text);
+      stayed = !s.SetActivePage((page + 1) % s.PageCount()) && s.ActiveIndex() == page &&
                !s.PressOK();
-      focus = s.Page(c.page).FocusId();
+      focus = s.Page(page).FocusId();
       s.PressCancel();
     });
     EXPECT_TRUE(stayed) << c.message;
