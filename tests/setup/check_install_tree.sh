@@ -2,13 +2,21 @@
 # Installs the build into a fresh prefix and checks the tree: programs in bin/, setup
 # with its disks (the programs under their disk names, linked into bin/), desktop
 # entries, icons and the man page.
-# usage: check_install_tree.sh BUILD_DIR [PROGRAM]...   (exit 77: skipped)
+# usage: check_install_tree.sh BUILD_DIR [PROGRAM=BUILT_FILE]...   (exit 77: skipped)
 build=${1:-$TOVIK_BUILD_DIR}
 [ $# -gt 0 ] && shift
 if [ -z "$build" ] || [ ! -f "$build/cmake_install.cmake" ]; then
   echo "build directory not known; skipped"
   exit 77
 fi
+programs=
+for pair in "$@"; do
+  if [ ! -f "${pair#*=}" ]; then
+    echo "${pair%%=*} is not built yet; skipped"
+    exit 77
+  fi
+  programs="$programs ${pair%%=*}"
+done
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || {
@@ -25,7 +33,7 @@ disk_name() {
 disks=libexec/tovik/disks
 
 want -f share/man/man1/tovikctl.1
-for program in "$@"; do
+for program in $programs; do
   case $program in
     tovikctl) want -x bin/tovikctl ;;
     setup)
