@@ -94,7 +94,12 @@ AutoCcList ReadAutoCcFile(const std::string& config_dir) {
   if (!platform::FileExists(path) || !StampFile(path, file)) return list;
   auto subscriptions = platform::ReadWholeFile(path);
   if (!subscriptions) return list;
-  ApplySubscriptions(*subscriptions, list.entries);
+  if (!ApplySubscriptions(*subscriptions, list.entries)) {
+    // The changes after an over-long line were not merged: the file stays, to be
+    // merged again (its changes apply the same way twice).
+    list.warnings.push_back(SubscriptionsCutShortWarning());
+    return list;
+  }
   list.subscriptions = std::move(file);
   return list;
 }

@@ -9,4 +9,10 @@ Warning MailboxNameWarning(std::string_view login_name, std::string_view directo
                                  "message and update file were not touched."};
 }
 
+Warning SubscriptionsCutShortWarning() {
+  return {kReadFileTitle,
+          "Subscrbe.dat holds a line of 1024 or more characters. The subscription changes "
+          "after it could not be read, so the file will be kept and merged again."};
+}
+
 }  // namespace tovik

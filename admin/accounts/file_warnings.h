@@ -21,4 +21,8 @@ inline constexpr char kMailboxNameTitle[] = "Mailbox Directory Refused";
 // The mailbox directory is not one plain name inside the users directory.
 Warning MailboxNameWarning(std::string_view login_name, std::string_view directory);
 
+// Subscrbe.dat holds an over-long line: the changes after it were not merged, and the
+// file is kept rather than removed after the save.
+Warning SubscriptionsCutShortWarning();
+
 }  // namespace tovik

@@ -1,5 +1,9 @@
 #include "admin/sheet/admin_pages.h"
 
+#include "admin/accounts/accounts_page.h"
+#include "admin/accounts/alias_page.h"
+#include "admin/accounts/autocc_page.h"
+#include "admin/accounts/parser_page.h"
 #include "admin/options/advanced_page.h"
 #include "admin/options/general_page.h"
 #include "admin/options/logging_page.h"
@@ -22,9 +26,17 @@ PageList CreateAdminPages() {
   pages.push_back(std::make_unique<CPropPageConnect>());      // 4
   pages.push_back(std::make_unique<CPropPageDomain>());       // 5
   pages.push_back(std::make_unique<CPropPageSchedule>());     // 6
+  pages.push_back(std::make_unique<CPropPageAccounts>());     // 7
   pages.push_back(std::make_unique<CPropPageNotify>());       // 8
+  pages.push_back(std::make_unique<CPropPageAlias>());        // 9
   pages.push_back(std::make_unique<CPropPageReplacement>());  // 10
-  pages.push_back(std::make_unique<CPropPageResponders>());   // 12
+  auto autocc = std::make_unique<CPropPageAutoCC>();
+  auto responders = std::make_unique<CPropPageResponders>();
+  autocc->SetMailingListChoices(responders.get());
+  responders->SetMailingListSource(autocc.get());
+  pages.push_back(std::move(autocc));                         // 11
+  pages.push_back(std::move(responders));                     // 12
+  pages.push_back(std::make_unique<CProgPageParser>());       // 13
   pages.push_back(std::make_unique<CPropPagePrinting>());     // 14
   pages.push_back(std::make_unique<CPropPageAdvanced>());     // 15
   return pages;

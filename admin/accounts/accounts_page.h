@@ -1,0 +1,90 @@
+// "User Accounts": the accounts of USERS.DAT in a sorted list, Add, Remove and Set for
+// one account's details, and the three settings that govern new accounts.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "admin/accounts/user_account_store.h"
+#include "admin/core/admin_page.h"
+
+namespace tovik {
+
+class CPropPageAccounts : public AdminPage {
+ public:
+  static constexpr int kDialogId = 132;
+  static constexpr const char* kCaption = "User Accounts";
+  static constexpr int kIdList = 1043;
+  static constexpr int kIdLoginName = 1110;
+  static constexpr int kIdAdd = 1058;
+  static constexpr int kIdRemove = 1037;
+  static constexpr int kGroupDetails = 2301;
+  static constexpr int kIdEnabled = 1042;
+  static constexpr int kIdMailboxName = 1038;
+  static constexpr int kIdMailStore = 1039;
+  static constexpr int kIdFullName = 1040;
+  static constexpr int kIdPassword = 1041;
+  static constexpr int kIdUserUpdate = 1178;
+  static constexpr int kIdNetNotify = 1180;
+  static constexpr int kIdNotifyName = 1181;
+  static constexpr int kIdForwarding = 1196;
+  static constexpr int kIdKeepCopy = 1199;
+  static constexpr int kIdForwardTo = 1198;
+  static constexpr int kIdPrintQueue = 1207;
+  static constexpr int kIdSet = 1045;
+  static constexpr int kGroupMisc = 2302;
+  static constexpr int kIdBatch = 1204;
+  static constexpr int kIdDefaultPassword = 1205;
+  static constexpr int kIdCreateWelcome = 1208;
+  static constexpr int kIdWelcomeFile = 1209;
+  static constexpr const char* kColumnName = "Account Name";
+  static constexpr int kColumnNameWidth = 100;
+  static constexpr const char* kColumnHolder = "Account Holder";
+  static constexpr int kColumnHolderWidth = 150;
+  // Set keeps at most this many characters of the name, store and password fields,
+  // and of the other texts.
+  static constexpr size_t kShortTextLimit = 254;
+  static constexpr size_t kTextLimit = 255;
+  // The proposed mailbox directory: the login name without dots, this long at most.
+  static constexpr size_t kMailStoreLength = 8;
+  static constexpr const char* kTitleReadingCancelled = "Reading Users";
+  static constexpr const char* kMsgReadingCancelled =
+      "Reading the user accounts was cancelled. The list holds only the accounts read so "
+      "far, so USERS.DAT will not be rewritten and changes to the accounts on this page "
+      "will not be saved.";
+
+  CPropPageAccounts();
+
+  void HandIn(const AdminContext& context, const GlobalSettings& settings) override;
+  void TakeBack(GlobalSettings& settings) const override;
+  bool OnInitDialog() override;
+  void DoDataExchange(ui::DataExchange& dx) override;
+  bool OnApply() override;
+  std::vector<std::pair<std::string, std::string>> DumpState() const override;
+
+  void OnClickList();
+  void OnAdd();
+  void OnRemove();
+  void OnSet();
+
+  const std::vector<UserAccount>& accounts() const { return store_.accounts; }
+  bool modified() const { return modified_; }
+  // USERS.DAT can be rewritten: its reading was neither cut short nor cancelled.
+  bool writable() const { return !store_.cut_short && !store_.cancelled; }
+
+  UserAccountSettings values;
+
+ private:
+  void ReadAccounts();
+  // The row of the first account named `name` without regard to case; -1 when none.
+  int FindAccount(const std::string& name) const;
+  void ClearDetails();
+
+  std::string config_dir_;
+  std::string users_dir_;
+  UserAccountStore store_;  // accounts[i] is the account of row i
+  bool modified_ = false;
+};
+
+}  // namespace tovik

@@ -1,0 +1,110 @@
+#include "admin/accounts/alias_page.h"
+
+#include "admin/accounts/page_helpers.h"
+
+namespace tovik {
+namespace {
+
+ui::DialogTemplate MakeTemplate() {
+  using P = CPropPageAlias;
+  ui::DialogTemplate t;
+  t.id = P::kDialogId;
+  t.caption = P::kCaption;
+  t.controls = {
+      ui::ReportList(P::kIdList, ui::kMultiSelect | ui::kShowSelectionAlways)
+          .Height(200)
+          .Style(ui::kStretch),
+      ui::EditField(P::kIdNewAlias, "A&lias"),
+      ui::PushButton(P::kIdAdd, "&Add").SameRow(),
+      ui::PushButton(P::kIdRemove, "&Remove").SameRow(),
+      ui::GroupBox(P::kGroupMapping, "Alias Mapping"),
+      ui::EditField(P::kIdAlias, "Al&ias", ui::kReadOnly).In(P::kGroupMapping),
+      ui::EditField(P::kIdName, "Na&me").In(P::kGroupMapping),
+      ui::PushButton(P::kIdSet, "&Set").In(P::kGroupMapping),
+  };
+  return t;
+}
+
+}  // namespace
+
+CPropPageAlias::CPropPageAlias() : AdminPage(MakeTemplate()) {
+  Bind(kIdList, ui::Notify::ItemClick, [this] { OnClickList(); });
+  Bind(kIdAdd, ui::Notify::Clicked, [this] { OnAdd(); });
+  Bind(kIdRemove, ui::Notify::Clicked, [this] { OnRemove(); });
+  Bind(kIdSet, ui::Notify::Clicked, [this] { OnSet(); });
+}
+
+void CPropPageAlias::HandIn(const AdminContext& context, const GlobalSettings&) {
+  config_dir_ = context.dirs.config;
+}
+
+bool CPropPageAlias::OnInitDialog() {
+  AdminPage::OnInitDialog();
+  auto& list = List(kIdList);
+  list.InsertColumn(0, kColumnAlias, kColumnWidth);
+  list.InsertColumn(1, kColumnName, kColumnWidth);
+  AliasList read = ReadAliasFile(config_dir_);
+  cut_short_ = read.cut_short;
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(read.entries.size());
+  for (auto& e : read.entries) rows.push_back({std::move(e.alias), std::move(e.name)});
+  list.AppendRows(std::move(rows));
+  ShowWarnings(*this, read.warnings);
+  return true;
+}
+
+void CPropPageAlias::OnClickList() {
+  const auto& list = Ctl(kIdList).list;
+  int row = list.NextSelected();
+  if (row < 0) return;
+  SetDlgItemText(kIdName, list.Text(row, 1));
+  SetDlgItemText(kIdAlias, list.Text(row, 0));
+}
+
+void CPropPageAlias::OnAdd() {
+  const std::string alias = StripWhiteSpace(GetDlgItemText(kIdNewAlias));
+  auto& list = List(kIdList);
+  if (alias.empty() || list.FindText(alias) >= 0) return;
+  int row = list.InsertRow(list.RowCount(), alias);
+  list.SetText(row, 1, "");
+  SetDlgItemText(kIdAlias, alias);
+  SetDlgItemText(kIdNewAlias, "");
+  SetDlgItemText(kIdName, "");
+  GotoDlgCtrl(kIdName);
+  SelectNewRow(list, row);
+}
+
+void CPropPageAlias::OnRemove() {
+  if (DeleteSelectedRows(List(kIdList)).empty()) return;
+  SetDlgItemText(kIdName, "");
+  SetDlgItemText(kIdAlias, "");
+}
+
+void CPropPageAlias::OnSet() {
+  const std::string alias = StripWhiteSpace(GetDlgItemText(kIdAlias));
+  auto& list = List(kIdList);
+  int row = alias.empty() ? -1 : list.FindText(alias);
+  if (row < 0) return;
+  list.SetText(row, 1, GetDlgItemText(kIdName));
+  GotoDlgCtrl(kIdNewAlias);
+}
+
+std::vector<AliasEntry> CPropPageAlias::Entries() const {
+  const auto& list = Ctl(kIdList).list;
+  std::vector<AliasEntry> out;
+  out.reserve(static_cast<size_t>(list.RowCount()));
+  for (int row = 0; row < list.RowCount(); ++row) out.push_back({list.Text(row, 0), list.Text(row, 1)});
+  return out;
+}
+
+bool CPropPageAlias::OnApply() {
+  if (cut_short_) return true;  // warned at set-up: the file is kept as it is
+  ShowWarnings(*this, WriteAliasFile(config_dir_, Entries()).warnings);
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> CPropPageAlias::DumpState() const {
+  return {{"kept", cut_short_ ? "1" : "0"}};
+}
+
+}  // namespace tovik

@@ -1,0 +1,50 @@
+// "Aliasing": the alias mappings of ALIAS.DAT in file order, Add and Remove for
+// aliases and Set for the name an alias maps to.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "admin/accounts/alias_file.h"
+#include "admin/core/admin_page.h"
+
+namespace tovik {
+
+class CPropPageAlias : public AdminPage {
+ public:
+  static constexpr int kDialogId = 137;
+  static constexpr const char* kCaption = "Aliasing";
+  static constexpr int kIdList = 1120;
+  static constexpr int kIdNewAlias = 1123;
+  static constexpr int kIdAdd = 1058;
+  static constexpr int kIdRemove = 1059;
+  static constexpr int kGroupMapping = 2311;
+  static constexpr int kIdAlias = 1125;
+  static constexpr int kIdName = 1038;
+  static constexpr int kIdSet = 1045;
+  static constexpr const char* kColumnAlias = "Alias";
+  static constexpr const char* kColumnName = "Name";
+  static constexpr int kColumnWidth = 100;
+
+  CPropPageAlias();
+
+  void HandIn(const AdminContext& context, const GlobalSettings& settings) override;
+  bool OnInitDialog() override;
+  bool OnApply() override;
+  std::vector<std::pair<std::string, std::string>> DumpState() const override;
+
+  void OnClickList();
+  void OnAdd();
+  void OnRemove();
+  void OnSet();
+
+  // The rows as entries, top to bottom.
+  std::vector<AliasEntry> Entries() const;
+
+ private:
+  std::string config_dir_;
+  bool cut_short_ = false;
+};
+
+}  // namespace tovik

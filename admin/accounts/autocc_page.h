@@ -1,0 +1,67 @@
+// "AutoCC": the addresses that trigger automatic carbon copies, each with its copy
+// addresses and flags; mailing lists among them. Keeps the auto responder page's
+// mailing list choices in step with the mailing list flags.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "admin/accounts/autocc_file.h"
+#include "admin/core/admin_page.h"
+#include "admin/core/mailing_lists.h"
+
+namespace tovik {
+
+class CPropPageAutoCC : public AdminPage, public MailingListSource {
+ public:
+  static constexpr int kDialogId = 139;
+  static constexpr const char* kCaption = "AutoCC";
+  static constexpr int kGroupFound = 2321;
+  static constexpr int kIdAddressList = 1161;
+  static constexpr int kIdNewAddress = 1162;
+  static constexpr int kIdAdd = 1061;
+  static constexpr int kIdRemove = 1060;
+  static constexpr int kGroupCopies = 2322;
+  static constexpr int kIdCopyList = 1156;
+  static constexpr int kIdNewCopy = 1157;
+  static constexpr int kIdAddCopy = 1167;
+  static constexpr int kIdRemoveCopy = 1168;
+  static constexpr int kGroupProperties = 2323;
+  static constexpr int kIdMailingList = 1169;
+  static constexpr int kIdApplyInbound = 1171;
+  static constexpr int kIdApplyLocal = 1029;
+  static constexpr int kIdSet = 1170;
+  static constexpr const char* kColumnAddress = "Recipient";
+  static constexpr const char* kColumnCopy = "cc: To";
+  static constexpr int kColumnWidth = 180;
+
+  CPropPageAutoCC();
+
+  void HandIn(const AdminContext& context, const GlobalSettings& settings) override;
+  bool OnInitDialog() override;
+  bool OnApply() override;
+  std::vector<std::pair<std::string, std::string>> DumpState() const override;
+
+  // The auto responder page's choice lists, kept in step by Set.
+  void SetMailingListChoices(MailingListChoices* choices) { choices_ = choices; }
+  std::vector<std::string> AddressListTexts() const override;
+  std::vector<std::string> MailingListAddresses() const override;
+
+  void OnClickAddresses();
+  void OnAdd();
+  void OnRemove();
+  void OnAddCopy();
+  void OnRemoveCopy();
+  void OnSet();
+
+  // entries()[i] is the entry of row i of the address list.
+  const std::vector<AutoCcEntry>& entries() const { return file_.entries; }
+
+ private:
+  std::string config_dir_;
+  AutoCcList file_;
+  MailingListChoices* choices_ = nullptr;
+};
+
+}  // namespace tovik
