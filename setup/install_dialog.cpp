@@ -34,8 +34,7 @@ const InstallDialog::InstalledFile InstallDialog::kFiles[kFileCount] = {
      "directory",
      "Could not copy 'ADMIN.EXE' completely, check your source disks and the free space on the "
      "destination; the installed file was left as it was"},
-    {"TOVIK.NLM", "TOVIK.NLM", true, false,
-     "Could not open 'TOVIK.NLM', check your source disks",
+    {"TOVIK.NLM", "TOVIK.NLM", true, false, "Could not open 'TOVIK.NLM', check your source disks",
      "Could not open 'TOVIK.NLM' for writing, check that you have rights to the destination "
      "directory",
      "Could not copy 'TOVIK.NLM' completely, check your source disks and the free space on the "
@@ -72,8 +71,7 @@ bool InstallDialog::OnInitDialog() {
   // A missing setting, and the administration utility's "(not set)", leave the field empty.
   auto store = platform::OpenUserStore(kStoreProgram, environment_.store_root);
   std::string configured = store->GetString(kStoreSection, kStoreValue, "");
-  if (!configured.empty() && configured != kNotSet)
-    SetDlgItemText(kIdTovikDirectory, configured);
+  if (!configured.empty() && configured != kNotSet) SetDlgItemText(kIdTovikDirectory, configured);
   return true;
 }
 

@@ -28,7 +28,8 @@ bool InstallDialog::RunInstallation() {
 
   std::string system = TakeDirectoryField(kIdSystemDirectory);
   if (!EnsureDirectory(system, kMsgSystemMissing)) return false;
-  if (!InstallFile(sources[kModule], kFiles[kModule], JoinPath(system, kFiles[kModule].destination)))
+  if (!InstallFile(sources[kModule], kFiles[kModule],
+                   JoinPath(system, kFiles[kModule].destination)))
     return false;
 
   std::string tovik = TakeDirectoryField(kIdTovikDirectory);
@@ -77,8 +78,8 @@ std::string InstallDialog::TakeDirectoryField(int id) {
 
 bool InstallDialog::EnsureDirectory(const std::string& path, const char* missing_message) {
   if (platform::DirectoryPresent(path)) return true;
-  if (MessageBox(missing_message, kTitleNewDirectory, ui::Icon::Question,
-                 ui::Buttons::OkCancel) != ui::Answer::Ok)
+  if (MessageBox(missing_message, kTitleNewDirectory, ui::Icon::Question, ui::Buttons::OkCancel) !=
+      ui::Answer::Ok)
     return false;
   return CreateDirectoryPath(path);
 }

@@ -75,9 +75,8 @@ int Run(const tovikctl::Args& args) {
   ui::ScriptedUi ui;
   ui.SetAppTitle("setup");
   ui.SetFallback([yes](const ui::MessageRequest& r) { return Answer(r, yes); });
-  ui.SetMessageSink([](const ui::MessageRequest& r) {
-    std::cerr << r.title << ": " << r.text << "\n";
-  });
+  ui.SetMessageSink(
+      [](const ui::MessageRequest& r) { std::cerr << r.title << ": " << r.text << "\n"; });
   ui.OnModal(tovik::InstallDialog::kDialogId, [&](ui::Dialog& d) {
     d.UserTypeText(tovik::InstallDialog::kIdSystemDirectory, system);
     d.UserTypeText(tovik::InstallDialog::kIdTovikDirectory, tovik);

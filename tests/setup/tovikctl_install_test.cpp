@@ -21,9 +21,9 @@ using D = InstallDialog;
 
 struct CliCase {
   const char* name;
-  std::string args;     // after "tovikctl install"; "@" is the test's directory
-  bool with_flink16;    // among the sources
-  std::string prefix;   // shell words run before tovikctl
+  std::string args;    // after "tovikctl install"; "@" is the test's directory
+  bool with_flink16;   // among the sources
+  std::string prefix;  // shell words run before tovikctl
   int exit_code;
   std::vector<std::string> stderr_lines;  // exactly these lines ("" entries: not checked)
   std::vector<std::string> present;
@@ -35,26 +35,63 @@ std::string Line(const char* title, const char* text) { return std::string(title
 const std::string kArgs = "--source @/src --system @/sys --tovik @/tv";
 
 const CliCase kCases[] = {
-    {"YesCreatesEverything", kArgs + " --yes", true, "", 0,
+    {"YesCreatesEverything",
+     kArgs + " --yes",
+     true,
+     "",
+     0,
      {Line(D::kTitleNewDirectory, D::kMsgSystemMissing),
       Line(D::kTitleNewDirectory, D::kMsgTovikMissing), Line(D::kTitleComplete, D::kMsgComplete)},
-     {"sys/TOVIK.NLM", "tv/APPS/ADMIN.EXE", "tv/APPS/Flink32.EXE", "tv/APPS/Flink16.EXE"}, {}},
-    {"WithoutYesNothingIsCreated", kArgs, true, "", 1,
-     {Line(D::kTitleNewDirectory, D::kMsgSystemMissing)}, {}, {"sys", "tv"}},
-    {"MissingFlink16WithoutYes", kArgs, false, "", 1,
-     {Line(D::kTitleOpenFailed, D::kFiles[D::kFlink16].open_failed)}, {}, {"sys", "tv"}},
-    {"MissingFlink16WithYes", kArgs + " --yes", false, "", 0,
+     {"sys/TOVIK.NLM", "tv/APPS/ADMIN.EXE", "tv/APPS/Flink32.EXE", "tv/APPS/Flink16.EXE"},
+     {}},
+    {"WithoutYesNothingIsCreated",
+     kArgs,
+     true,
+     "",
+     1,
+     {Line(D::kTitleNewDirectory, D::kMsgSystemMissing)},
+     {},
+     {"sys", "tv"}},
+    {"MissingFlink16WithoutYes",
+     kArgs,
+     false,
+     "",
+     1,
+     {Line(D::kTitleOpenFailed, D::kFiles[D::kFlink16].open_failed)},
+     {},
+     {"sys", "tv"}},
+    {"MissingFlink16WithYes",
+     kArgs + " --yes",
+     false,
+     "",
+     0,
      {Line(D::kTitleOpenFailed, D::kFiles[D::kFlink16].open_failed), "", "",
       Line(D::kTitleComplete, D::kMsgComplete)},
-     {"tv/APPS/Flink32.EXE"}, {"tv/APPS/Flink16.EXE"}},
-    {"EmptySystemDirectory", "--source @/src --system '' --tovik @/tv --yes", true, "", 1,
+     {"tv/APPS/Flink32.EXE"},
+     {"tv/APPS/Flink16.EXE"}},
+    {"EmptySystemDirectory",
+     "--source @/src --system '' --tovik @/tv --yes",
+     true,
+     "",
+     1,
      {Line(D::kTitleNewDirectory, D::kMsgSystemMissing),
       Line(D::kTitleCreateFailed, D::kMsgPathFailed)},
-     {}, {"tv"}},
-    {"MissingSources", "--source @/nowhere --system @/sys --tovik @/tv --yes", true, "", 1,
-     {Line(D::kTitleOpenFailed, D::kFiles[D::kAdmin].open_failed)}, {}, {"sys", "tv"}},
+     {},
+     {"tv"}},
+    {"MissingSources",
+     "--source @/nowhere --system @/sys --tovik @/tv --yes",
+     true,
+     "",
+     1,
+     {Line(D::kTitleOpenFailed, D::kFiles[D::kAdmin].open_failed)},
+     {},
+     {"sys", "tv"}},
     // The disk fills while the module is copied: reported, and the run stops there.
-    {"DiskFillsDuringCopy", kArgs + " --yes", true, "trap '' XFSZ; ulimit -f 16;", 1,
+    {"DiskFillsDuringCopy",
+     kArgs + " --yes",
+     true,
+     "trap '' XFSZ; ulimit -f 16;",
+     1,
      {Line(D::kTitleNewDirectory, D::kMsgSystemMissing),
       Line(D::kTitleCopyFailed, D::kFiles[D::kModule].copy_failed)},
      {"sys"},
@@ -92,9 +129,9 @@ TEST_P(TovikctlInstall, ExitCodeMessagesAndTree) {
   for (const auto& f : D::kFiles)
     if (c.with_flink16 || std::string(f.source) != "FLINK16.EXE")
       WriteFile(dir / "src/" + f.source, std::string(64 * 1024, 'm'));
-  std::string command = "cd " + dir.path() + " && " + c.prefix + " XDG_CONFIG_HOME=" +
-                        dir.path() + "config " TOVIKCTL_PATH " install " + Expand(c.args, dir) +
-                        " >" + dir.path() + "stdout 2>" + dir.path() + "stderr";
+  std::string command = "cd " + dir.path() + " && " + c.prefix + " XDG_CONFIG_HOME=" + dir.path() +
+                        "config " TOVIKCTL_PATH " install " + Expand(c.args, dir) + " >" +
+                        dir.path() + "stdout 2>" + dir.path() + "stderr";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), c.exit_code);
