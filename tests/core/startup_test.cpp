@@ -71,7 +71,7 @@ TEST(StartUp, SomeDirectoriesMissing) {
   AdminFixture f;
   for (const char* d : {"Config", "Spool", "Outbox", "Safe", "BadMsgs"}) testing_support::MakeDirs(f.dir / d);
   f.ui.QueueAnswer(Answer::Yes);
-  ASSERT_TRUE(f.Run());
+  EXPECT_FALSE(f.Run([](ui::PropertySheet& s) { s.PressCancel(); }));
   ASSERT_EQ(f.ui.messages().size(), 1u);
   EXPECT_EQ(f.ui.messages()[0].request.text,
             "The following directories were not found, would you like them created now?\r\n\r\n"

@@ -40,7 +40,8 @@ TEST(TovikctlApply, CreatesTheTreeAndTheDefaultFiles) {
     for (const char* d : {"Config", "Users", "Spool", "Outbox", "Safe", "BadMsgs"})
       EXPECT_TRUE(PathExists(b + d)) << d;
     EXPECT_EQ(ReadFile(b + "Config/PARSE.DAT"), tovik::kDefaultParseDat);
-    EXPECT_EQ(ReadFile(b + "Config/SCHEDULE.DAT"), tovik::kDefaultScheduleDat);
+    // The scheduling page rewrites its seeded file at OK, keeping the seeded timers.
+    EXPECT_EQ(ReadFile(b + "Config/SCHEDULE.DAT").rfind(tovik::kDefaultScheduleDat, 0), 0u);
     EXPECT_EQ(ReadFile(b + "Config/TOVIK.DAT"), kDefaultTovikDat);
     EXPECT_TRUE(PathExists(b + "~reset.tmp"));
     EXPECT_EQ(ReadFile(b + "~reset.tmp"), "");
