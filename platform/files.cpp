@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/ascii_case.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,17 +12,6 @@
 
 namespace platform {
 namespace {
-
-bool EqualsFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -37,7 +28,7 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
   while (dirent* e = ::readdir(d)) {
     std::string_view entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (EqualsFolded(entry, name)) {
+    if (EqualsIgnoringCase(entry, name)) {
       found = std::string(entry);
       break;
     }

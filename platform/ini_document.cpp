@@ -1,17 +1,8 @@
 #include "platform/ini_document.h"
 
-namespace platform {
+#include "platform/ascii_case.h"
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return false;
-  }
-  return true;
-}
+namespace platform {
 
 IniDocument IniDocument::Parse(std::string_view text) {
   IniDocument doc;

@@ -32,6 +32,4 @@ class IniDocument {
   std::vector<Section> sections_;
 };
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace platform

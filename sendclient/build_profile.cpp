@@ -1,5 +1,6 @@
 #include "sendclient/build_profile.h"
 
+#include "platform/ascii_case.h"
 #include "platform/ini_document.h"
 
 namespace tovik {
@@ -29,6 +30,8 @@ const BuildProfile& Flink32Profile() {
       .attached_list_is_report = true,
       .file_dialog_filter = "",
       .file_dialog_start_name = "",
+      .message_wraps_lines = false,
+      .sockets_started_by_window = false,
   };
   return profile;
 }
@@ -58,6 +61,8 @@ const BuildProfile& Flink16Profile() {
       .attached_list_is_report = false,
       .file_dialog_filter = "All Files|*.*||",
       .file_dialog_start_name = "*.*",
+      .message_wraps_lines = true,
+      .sockets_started_by_window = true,
   };
   return profile;
 }

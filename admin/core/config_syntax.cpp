@@ -1,5 +1,6 @@
 #include "admin/core/config_syntax.h"
 
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 
 namespace tovik {
@@ -94,14 +95,7 @@ void TrimBlanks(std::string& text) {
 }
 
 bool KeyEquals(std::string_view key, std::string_view name) {
-  if (key.size() != name.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    unsigned char a = key[i], b = name[i];
-    if (a >= 'A' && a <= 'Z') a += 32;
-    if (b >= 'A' && b <= 'Z') b += 32;
-    if (a != b) return false;
-  }
-  return true;
+  return platform::EqualsIgnoringCase(key, name);
 }
 
 bool StartsWithLetter(std::string_view value, char letter) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "admin/core/admin_app.h"
+#include "tests/support/default_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tovikctl/run_tovikctl.h"
 
@@ -13,22 +14,6 @@ using testing_support::ReadFile;
 using testing_support::RunTovikctl;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-const char kDefaultTovikDat[] =
-    "[Logging]\r\nLogToConsole=No\r\nLogToFile=No\r\nLogLevel=Information\r\nLogStartMode=New\r\n"
-    "LogTime=No\r\n\r\n[Safety]\r\nKeepSafeCopy=No\r\nRemoveSafeFiles=No\r\nSafeFileTTL=0\r\n\r\n"
-    "[PostMaster]\r\nRemotePostMasterName=\r\nPostMasterLocation=Local\r\n\r\n[Ports]\r\n"
-    "IP_Binding=Auto\r\nIP_Address=\r\nPOP_In=110\r\nPOP_Out=110\r\nSMTP_In=25\r\nSMTP_Out=25\r\n\r\n"
-    "[Connections]\r\nMaxPOPWorkers=5\r\nMaxSMTPWorkers=10\r\nMaxPOPClients=50\r\n"
-    "MaxSMTPClients=50\r\nAllowPOPClients=Yes\r\nAllowSMTPClients=Yes\r\nEnablePOPCollection=No\r\n"
-    "EnableSMTPConnection=No\r\nEnableSMTPExternal=No\r\n\r\n[TimeOuts]\r\nPOPInTimeOut=10\r\n"
-    "SMTPOutTimeOut=10\r\nClientTimeOut=10\r\n\r\n[Advanced]\r\nCopyBufferSize=0\r\nLogMethod=0\r\n"
-    "TCPPacketSize=4096\r\n\r\n[General]\r\nPrimaryDomain=\r\nHouseKeeping=-1\r\n\r\n[Management]\r\n"
-    "RemoteManage=No\r\nRemoteUpdate=No\r\n\r\n[Notification]\r\nHostDomainNotification=Yes\r\n"
-    "RemoteDomainNotification=No\r\nHostDomainMessage=You have a new mail message\r\n"
-    "RemoteDomainMessage=You have a new internet mail message\r\nNotifyConnections=4\r\n\r\n"
-    "[User Accounts]\r\nCreateWelcome=Yes\r\n\r\n[Printing]\r\nWrapLines=No\r\nHoldJobs=No\r\n"
-    "PrintBanner=No\r\nLineWrapAt=72\r\nLineWrapEnd=80\r\n";
 
 TEST(TovikctlApply, CreatesTheTreeAndTheDefaultFiles) {
   for (std::string tail : {"", "new/site"}) {
@@ -42,7 +27,7 @@ TEST(TovikctlApply, CreatesTheTreeAndTheDefaultFiles) {
     EXPECT_EQ(ReadFile(b + "Config/PARSE.DAT"), tovik::kDefaultParseDat);
     // The scheduling page rewrites its seeded file at OK, keeping the seeded timers.
     EXPECT_EQ(ReadFile(b + "Config/SCHEDULE.DAT").rfind(tovik::kDefaultScheduleDat, 0), 0u);
-    EXPECT_EQ(ReadFile(b + "Config/TOVIK.DAT"), kDefaultTovikDat);
+    EXPECT_EQ(ReadFile(b + "Config/TOVIK.DAT"), testing_support::kDefaultTovikDat);
     EXPECT_TRUE(PathExists(b + "~reset.tmp"));
     EXPECT_EQ(ReadFile(b + "~reset.tmp"), "");
   }

@@ -1,0 +1,25 @@
+// Comparison of byte texts without regard to case: only 'A'..'Z' fold onto 'a'..'z',
+// every other byte compares as it is (texts are single-byte, never converted).
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+inline unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+// <0, 0 or >0, byte by byte after folding; a shorter prefix sorts first.
+inline int CompareIgnoringCase(std::string_view a, std::string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = FoldAscii(a[i]), y = FoldAscii(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareIgnoringCase(a, b) == 0;
+}
+
+}  // namespace platform
