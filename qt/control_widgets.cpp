@@ -1,5 +1,6 @@
 #include "qt/control_widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTreeView>
 
 #include "qt/text_bytes.h"
@@ -37,7 +39,8 @@ QWidget* MakeEdit(const ui::ControlTemplate& t, QWidget* parent) {
     auto* e = new QPlainTextEdit(parent);
     e->setReadOnly(t.style & ui::kReadOnly);
     e->setTabChangesFocus(true);
-    e->setLineWrapMode(QPlainTextEdit::NoWrap);
+    e->setLineWrapMode((t.style & ui::kWrapLines) ? QPlainTextEdit::WidgetWidth
+                                                  : QPlainTextEdit::NoWrap);
     SetPreferredSize(e, t, kMinEditWidth, kDefaultMultiLineHeight);
     return e;
   }
@@ -96,6 +99,12 @@ QWidget* MakeListBox(const ui::ControlTemplate& t, QWidget* parent) {
 
 }  // namespace
 
+QIcon ProgramIcon(const QWidget* widget) {
+  QIcon icon = QApplication::windowIcon();
+  if (icon.isNull()) icon = widget->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+  return icon;
+}
+
 bool IsField(const ui::ControlTemplate& t) {
   switch (t.kind) {
     case ControlKind::Edit:
@@ -141,6 +150,7 @@ QWidget* CreateControlWidget(const ui::ControlTemplate& t, QWidget* parent) {
       auto* l = new QLabel(parent);
       l->setTextFormat(Qt::PlainText);
       l->setWordWrap(false);
+      if (t.style & ui::kProgramIcon) l->setPixmap(ProgramIcon(l).pixmap(kProgramIconSize));
       w = l;
       break;
     }

@@ -2,6 +2,7 @@
 // preferred size. Live state (texts, checks, entries, rows) is the renderer's to apply.
 #pragma once
 
+#include <QIcon>
 #include <QListView>
 #include <QTreeView>
 #include <QWidget>
@@ -18,6 +19,7 @@ inline constexpr int kDefaultListHeight = 140;
 inline constexpr int kDefaultMultiLineHeight = 90;
 inline constexpr int kMinListWidth = 260;
 inline constexpr int kMinProgressWidth = 240;
+inline constexpr int kProgramIconSize = 32;
 
 // A list view that tells when a mouse press begins and when its release has been handled
 // (selection settled), so a click can be told from keyboard moves.
@@ -40,6 +42,9 @@ class ClickReportingView : public View {
 };
 using ReportView = ClickReportingView<QTreeView>;
 using ListBoxView = ClickReportingView<QListView>;
+
+// The program's window icon, or the style's information icon when it has none.
+QIcon ProgramIcon(const QWidget* widget);
 
 QWidget* CreateControlWidget(const ui::ControlTemplate& t, QWidget* parent);
 

@@ -1,6 +1,7 @@
 #include "qt/dialog_renderer.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -281,6 +283,7 @@ void DialogRenderer::Build(QWidget* parent) {
   }
 
   for (Item* item : order) Connect(*item);
+  BuildSystemMenu(*frames[0].grid);
 
   // Tab order is template order.
   QWidget* previous = nullptr;
@@ -289,6 +292,28 @@ void DialogRenderer::Build(QWidget* parent) {
     if (previous) QWidget::setTabOrder(previous, item->widget);
     previous = item->widget;
   }
+}
+
+// A window here has no system menu of its own to extend: its commands go on a menu bar
+// at the window's top and, after a separator, on the window's context menu.
+void DialogRenderer::BuildSystemMenu(QGridLayout& layout) {
+  const auto& commands = dialog_.Template().system_menu;
+  if (commands.empty()) return;
+  auto* bar = new QMenuBar(root_);
+  root_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* separator = new QAction(root_);
+  separator->setSeparator(true);
+  root_->addAction(separator);
+  for (const ui::MenuCommand& command : commands) {
+    auto* action = new QAction(ToQString(command.text), root_);
+    action->setObjectName(QString("menu_%1").arg(command.id));
+    const int id = command.id;
+    connect(action, &QAction::triggered, this,
+            [this, id] { User(id, [&] { dialog_.UserChooseMenuCommand(id); }); });
+    bar->addAction(action);
+    root_->addAction(action);
+  }
+  layout.setMenuBar(bar);
 }
 
 void DialogRenderer::PlaceRow(Frame& frame, const Row& row) {
@@ -488,7 +513,8 @@ void DialogRenderer::SyncControl(int id) {
       static_cast<QGroupBox*>(item->widget)->setTitle(ToQString(c.text));
       break;
     case ControlKind::Static:
-      SetLabelText(static_cast<QLabel*>(item->widget), c.text);
+      if (!(item->tmpl->style & ui::kProgramIcon))
+        SetLabelText(static_cast<QLabel*>(item->widget), c.text);
       break;
     case ControlKind::Button:
       static_cast<QPushButton*>(item->widget)->setText(ToQString(c.text));

@@ -63,6 +63,7 @@ class DialogRenderer : public QObject, public ui::DialogObserver {
 
   void Build(QWidget* parent);
   void PlaceRow(Frame& frame, const Row& row);
+  void BuildSystemMenu(QGridLayout& layout);
   void Connect(Item& item);
   void SyncControl(int id);
   void SyncVisibility(Item& item);

@@ -138,6 +138,7 @@ std::vector<std::string> QtUi::OpenFileDialog(const ui::FileOpenRequest& request
   dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   QStringList filters = ToNameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.initial_name.empty()) dialog.selectFile(ToQString(request.initial_name));
   windows_.push_back(&dialog);
   WhenShown(&dialog);
   int result = dialog.exec();

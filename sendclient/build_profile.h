@@ -52,6 +52,10 @@ struct BuildProfile {
   bool attached_list_is_report;         // report list with a "File Name" column, else a list box
   std::string_view file_dialog_filter;  // empty: no file type list
   std::string_view file_dialog_start_name;
+  bool message_wraps_lines;  // the Message field wraps long lines on screen
+  // The socket layer is started by the main window (a failure is silent and leaves the
+  // settings unread), else at program start (a failure is shown and ends the program).
+  bool sockets_started_by_window;
 };
 
 const BuildProfile& Flink32Profile();

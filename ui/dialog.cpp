@@ -158,6 +158,14 @@ void Dialog::UserSelectRows(int id, const std::vector<int>& rows, bool mouse_cli
   if (mouse_click) OnCommand(id, Notify::ItemClick);
 }
 
+void Dialog::UserChooseMenuCommand(int id) {
+  for (const MenuCommand& command : template_.system_menu) {
+    if (command.id != id) continue;
+    OnCommand(id, Notify::MenuCommand);
+    return;
+  }
+}
+
 Control& Dialog::Ctl(int id) {
   auto it = by_id_.find(id);
   if (it == by_id_.end())

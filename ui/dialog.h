@@ -28,6 +28,7 @@ enum class Notify {
   EditChange,     // the user changed an edit's text
   ItemClick,      // a mouse click in a report list (after its selection changed)
   ItemChanged,    // a report list's selection changed by any means
+  MenuCommand,    // a command of the window's system menu
 };
 
 class Dialog {
@@ -74,6 +75,8 @@ class Dialog {
   // List boxes with several selectable rows: the rows now selected, then SelChange.
   void UserSelectEntries(int id, const std::vector<int>& rows);
   void UserSelectRows(int id, const std::vector<int>& rows, bool mouse_click = true);
+  // A command of the template's system menu; other ids are ignored.
+  void UserChooseMenuCommand(int id);
 
   // Control access, in the words of the toolkit.
   Control& Ctl(int id);

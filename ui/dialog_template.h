@@ -40,6 +40,8 @@ enum : unsigned {
   kWantReturn = 1u << 13,     // multi-line edits: Enter starts a new line
   kStretch = 1u << 14,        // layout: takes the spare height of its frame
   kStacked = 1u << 15,        // layout: shares the place of the control before it
+  kProgramIcon = 1u << 16,    // statics: show the program's icon instead of the text
+  kWrapLines = 1u << 17,      // multi-line edits: long lines wrap on screen only
 };
 
 struct ControlTemplate {
@@ -76,11 +78,19 @@ ControlTemplate ReportList(int id, unsigned style = 0);
 ControlTemplate ListBox(int id, unsigned style = 0);
 ControlTemplate ProgressBar(int id);
 
+// A command the window's system menu offers below a separator (an "About" item). The
+// renderer shows it where the platform lets a window carry its own commands.
+struct MenuCommand {
+  int id = 0;
+  std::string text;  // access key with '&'
+};
+
 struct DialogTemplate {
   int id = 0;
   std::string caption;
   std::vector<ControlTemplate> controls;  // in tab order
   int width = 0;                          // preferred width in pixels (0: automatic)
+  std::vector<MenuCommand> system_menu;   // in menu order
 
   const ControlTemplate* Find(int control_id) const;
 };
