@@ -230,7 +230,8 @@ void CPropPageConnect::OnSet() {
   r->useLast = IsDlgButtonChecked(kIdUseLast) != 0;
   r->enforceMax = IsDlgButtonChecked(kIdEnforceMax) != 0;
   r->enabled = IsDlgButtonChecked(kIdEnabled) != 0;
-  r->maxMessageKb = ConvertNumber(std::string_view(GetDlgItemText(kIdMaxMessage)).substr(0, kNumberDigits));
+  r->maxMessageKb =
+      ConvertNumber(std::string_view(GetDlgItemText(kIdMaxMessage)).substr(0, kNumberDigits));
   r->directive = IsDlgButtonChecked(kIdHeaderScan) ? PopDirective::HeaderScan
                  : IsDlgButtonChecked(kIdMailBox)  ? PopDirective::MailBox
                                                    : PopDirective::Forward;
@@ -257,18 +258,17 @@ std::vector<std::pair<std::string, std::string>> CPropPageConnect::DumpState() c
   int n = 0;
   for (const auto& r : Connectors()) {
     // Passwords are never shown: only whether one is held, and in which form.
-    std::string password = r.password.empty()     ? "none"
+    std::string password = r.password.empty()  ? "none"
                            : r.PasswordEncoded ? "stored form"
                                                : "typed, to be encoded";
     std::string directive = r.directive == PopDirective::MailBox   ? "MailBox " + r.localBox
                             : r.directive == PopDirective::Forward ? "Forward " + r.remote
                                                                    : "HeaderScan";
     out.push_back({"connector " + std::to_string(++n),
-                   r.name + "; user " + r.userName + "; password " + password + "; " +
-                       directive + "; delete " + yes_no(r.deleteAfterDownload) + "; last " +
-                       yes_no(r.useLast) + "; enabled " + yes_no(r.enabled) + "; max " +
-                       std::to_string(r.maxMessageKb) + " Kb, enforced " +
-                       yes_no(r.enforceMax)});
+                   r.name + "; user " + r.userName + "; password " + password + "; " + directive +
+                       "; delete " + yes_no(r.deleteAfterDownload) + "; last " + yes_no(r.useLast) +
+                       "; enabled " + yes_no(r.enabled) + "; max " +
+                       std::to_string(r.maxMessageKb) + " Kb, enforced " + yes_no(r.enforceMax)});
   }
   if (file_.kept()) out.push_back({"file", "cut short; kept as it is"});
   return out;

@@ -221,14 +221,14 @@ std::vector<std::pair<std::string, std::string>> CPropPageDomain::DumpState() co
   auto yes_no = [](bool b) { return std::string(b ? "Yes" : "No"); };
   int n = 0;
   for (const auto& r : HostedRecords())
-    out.push_back({"hosted " + std::to_string(++n),
-                   r.name + "; enabled " + yes_no(r.enabled) + "; unknown " +
-                       (r.unknownToPostMaster ? "PostMaster" : "Discard")});
+    out.push_back(
+        {"hosted " + std::to_string(++n), r.name + "; enabled " + yes_no(r.enabled) + "; unknown " +
+                                              (r.unknownToPostMaster ? "PostMaster" : "Discard")});
   n = 0;
   for (const auto& r : RemoteRecords())
     out.push_back({"remote " + std::to_string(++n),
-                   r.name + "; enabled " + yes_no(r.enabled) + "; destination " +
-                       r.destination + "; lookup " + yes_no(r.localLookup) + "; unknown " +
+                   r.name + "; enabled " + yes_no(r.enabled) + "; destination " + r.destination +
+                       "; lookup " + yes_no(r.localLookup) + "; unknown " +
                        (r.unknownForward ? "Forward to " + r.recipient : "Discard")});
   if (file_.kept()) out.push_back({"file", "cut short; kept as it is"});
   return out;

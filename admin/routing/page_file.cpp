@@ -17,8 +17,7 @@ void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const Read
   if (kept_) page.ui().MessageBox(CutShortWarning(path()));
 }
 
-void PageFile::Write(ui::Dialog& page,
-                     const std::function<bool(std::string* error)>& write) const {
+void PageFile::Write(ui::Dialog& page, const std::function<bool(std::string* error)>& write) const {
   if (kept_) return;
   std::string error;
   if (!write(&error)) page.ui().MessageBox(WriteFailedWarning(path(), error));

@@ -26,7 +26,8 @@ ui::DialogTemplate MakeTemplate() {
       ui::GroupBox(P::kGroupExamples, "Examples"),
   };
   for (int i = 0; i < 6; ++i)
-    t.controls.push_back(ui::StaticText(P::kIdExampleFirst + i, P::kExampleLines[i]).In(P::kGroupExamples));
+    t.controls.push_back(
+        ui::StaticText(P::kIdExampleFirst + i, P::kExampleLines[i]).In(P::kGroupExamples));
   return t;
 }
 
@@ -55,14 +56,16 @@ bool CPropPageReplacement::OnInitDialog() {
   ReplaceFile file = ReadReplaceFile(config_dir_);
   std::vector<std::vector<std::string>> rows;
   rows.reserve(file.rules.size());
-  for (auto& rule : file.rules) rows.push_back({std::move(rule.criteria), std::move(rule.replacement)});
+  for (auto& rule : file.rules)
+    rows.push_back({std::move(rule.criteria), std::move(rule.replacement)});
   list.AppendRows(std::move(rows));
   file_.SetUp(*this, config_dir_, file.status);
   return true;
 }
 
 bool CPropPageReplacement::OnApply() {
-  file_.Write(*this, [this](std::string* error) { return WriteReplaceFile(config_dir_, Rules(), error); });
+  file_.Write(*this,
+              [this](std::string* error) { return WriteReplaceFile(config_dir_, Rules(), error); });
   return AdminPage::OnApply();
 }
 
@@ -70,7 +73,8 @@ std::vector<ReplacementRule> CPropPageReplacement::Rules() const {
   const auto& list = Ctl(kIdList).list;
   std::vector<ReplacementRule> rules;
   rules.reserve(list.RowCount());
-  for (int row = 0; row < list.RowCount(); ++row) rules.push_back({list.Text(row, 0), list.Text(row, 1)});
+  for (int row = 0; row < list.RowCount(); ++row)
+    rules.push_back({list.Text(row, 0), list.Text(row, 1)});
   return rules;
 }
 

@@ -17,7 +17,8 @@ ui::DialogTemplate MakeTemplate() {
       ui::EditField(P::kIdAddress, "&Full e-mail address").In(who),
       ui::PushButton(P::kIdAdd, "&Add").In(who).SameRow(),
       ui::PushButton(P::kIdRemove, "&Remove").In(who).SameRow(),
-      ui::GroupBox(reply, "Reply with the following information (leave blank for no message response)"),
+      ui::GroupBox(reply,
+                   "Reply with the following information (leave blank for no message response)"),
       ui::EditField(P::kIdSubject, "Sub&ject line").In(reply),
       ui::EditField(P::kIdMessageFile, "&Message file").In(reply),
       ui::EditField(P::kIdReplyAddress, "Reply address").In(reply),
@@ -245,8 +246,8 @@ std::vector<std::pair<std::string, std::string>> CPropPageResponders::DumpState(
   int n = 0;
   for (const auto& r : Responders()) {
     std::string text = r.address + "; subject " + r.subject + "; message " + r.messagePath +
-                       "; reply to " + r.replyTo + "; subscribe " + r.subscribe +
-                       "; unsubscribe " + r.unsubscribe;
+                       "; reply to " + r.replyTo + "; subscribe " + r.subscribe + "; unsubscribe " +
+                       r.unsubscribe;
     for (const auto& path : r.attachments) text += "; attach " + path;
     out.push_back({"responder " + std::to_string(++n), text});
   }

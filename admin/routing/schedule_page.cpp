@@ -11,8 +11,8 @@
 namespace tovik {
 namespace {
 
-constexpr const char* kDayBoxes[] = {"Monda&y",  "&Tuesday", "&Wednesday", "Th&ursday",
-                                     "&Friday",  "&Saturday", "Su&nday"};
+constexpr const char* kDayBoxes[] = {"Monda&y", "&Tuesday",  "&Wednesday", "Th&ursday",
+                                     "&Friday", "&Saturday", "Su&nday"};
 
 std::vector<std::string> Entries(const char* format, int count, int step) {
   std::vector<std::string> out;
@@ -52,19 +52,19 @@ ui::DialogTemplate MakeTemplate() {
       ui::RadioButton(P::kIdOutboundAge, "When o&ldest message is").In(out),
       number(P::kIdMaxMailAge, "", out).SameRow().Suffix("minutes old"),
       ui::GroupBox(sched, "Schedule"),
-      ui::ReportList(P::kIdList, ui::kMultiSelect | ui::kShowSelectionAlways)
-          .In(sched)
-          .Height(140),
+      ui::ReportList(P::kIdList, ui::kMultiSelect | ui::kShowSelectionAlways).In(sched).Height(140),
       ui::PushButton(P::kIdAdd, "<< &Add").In(sched),
       ui::PushButton(P::kIdRemove, "&Remove >>").In(sched).SameRow(),
   };
   for (int i = 0; i < 7; ++i)
     t.controls.push_back(ui::CheckBox(P::kIdMonday + i, kDayBoxes[i]).In(sched));
-  t.controls.push_back(
-      ui::DropDownList(P::kIdHour, "&Hour of the day", Entries("%02d:00", 24, 1)).In(sched).Width(90));
-  t.controls.push_back(ui::DropDownList(P::kIdMinute, "&Minute of the hour", Entries("00:%02d", 12, 5))
+  t.controls.push_back(ui::DropDownList(P::kIdHour, "&Hour of the day", Entries("%02d:00", 24, 1))
                            .In(sched)
                            .Width(90));
+  t.controls.push_back(
+      ui::DropDownList(P::kIdMinute, "&Minute of the hour", Entries("00:%02d", 12, 5))
+          .In(sched)
+          .Width(90));
   return t;
 }
 
@@ -139,10 +139,10 @@ ScheduleTimers CPropPageSchedule::Timers() const {
   t.inboundPOPProcessing = IsDlgButtonChecked(kIdInboundPolled)      ? InboundProcessing::Polled
                            : IsDlgButtonChecked(kIdInboundScheduled) ? InboundProcessing::Scheduled
                                                                      : InboundProcessing::WithLocal;
-  t.outboundSMTPProcessing = IsDlgButtonChecked(kIdOutboundWaiting)
-                                 ? OutboundProcessing::nMessagesWaiting
-                             : IsDlgButtonChecked(kIdOutboundScheduled) ? OutboundProcessing::Scheduled
-                                                                        : OutboundProcessing::MessageAge;
+  t.outboundSMTPProcessing =
+      IsDlgButtonChecked(kIdOutboundWaiting)     ? OutboundProcessing::nMessagesWaiting
+      : IsDlgButtonChecked(kIdOutboundScheduled) ? OutboundProcessing::Scheduled
+                                                 : OutboundProcessing::MessageAge;
   t.popWithSMTPConnect = IsDlgButtonChecked(kIdPopWithSmtp) != 0;
   return t;
 }
@@ -150,7 +150,8 @@ ScheduleTimers CPropPageSchedule::Timers() const {
 std::vector<ScheduleEntry> CPropPageSchedule::Entries() const {
   const auto& list = Ctl(kIdList).list;
   std::vector<ScheduleEntry> out;
-  for (int row = 0; row < list.RowCount(); ++row) out.push_back({list.Text(row, 0), list.Text(row, 1)});
+  for (int row = 0; row < list.RowCount(); ++row)
+    out.push_back({list.Text(row, 0), list.Text(row, 1)});
   return out;
 }
 
@@ -181,14 +182,15 @@ void CPropPageSchedule::OnRemove() {
 
 bool CPropPageSchedule::OnApply() {
   if (!file_.kept()) {
-    std::string dir = platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir_));
+    std::string dir =
+        platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir_));
     std::string path = platform::FindInDirectory(dir, kScheduleFileName);
     platform::AtomicFile out;
     bool opened = true;
     while (opened && !out.Open(path)) {
       // The configuration directory already ends with its separator: it is not doubled.
-      std::string text = "Could not open " + config_dir_ + std::string(kScheduleFileName) +
-                         kMsgOpenFailedEnd;
+      std::string text =
+          "Could not open " + config_dir_ + std::string(kScheduleFileName) + kMsgOpenFailedEnd;
       opened = MessageBox(text, kTitleFileOpenFailed, ui::Icon::Error, ui::Buttons::RetryCancel) ==
                ui::Answer::Retry;
     }
