@@ -1,5 +1,6 @@
 #include "admin/routing/responders_page.h"
 
+#include "admin/accounts/autocc_page.h"
 #include "tests/routing/routing_pages.h"
 
 namespace {
@@ -162,6 +163,28 @@ TEST_F(Responders, AddClearsTheFieldsAndRefusesAKnownAddress) {
   EXPECT_EQ(Written("RESPOND.DAT"),
             "[AutoResponders]\r\nResponderAddress0=info@example.com\r\n"
             "ResponderAddress1=new@example.com\r\n");
+}
+
+TEST_F(RoutingPages, TheSheetLinksTheChoicesToTheAutoCCPage) {
+  f.WriteConfig("AUTOCC.DAT",
+                "Originator0=sales@example.com\r\nMailList0=Yes\r\n"
+                "Originator1=boss@example.com\r\nMailList1=No\r\n");
+  f.WriteConfig("RESPOND.DAT",
+                "ResponderAddress0=info@example.com\r\nSubscribe0=sales@example.com\r\n"
+                "UnSubscribe0=boss@example.com\r\n");
+  ASSERT_TRUE(f.Run([&](ui::PropertySheet& sheet) {
+    auto& autocc = Show<tovik::CPropPageAutoCC>(sheet);
+    autocc.UserSelectRows(tovik::CPropPageAutoCC::kIdAddressList, {1});
+    autocc.UserClick(tovik::CPropPageAutoCC::kIdMailingList);
+    autocc.UserClick(tovik::CPropPageAutoCC::kIdSet);
+    auto& page = Show<P>(sheet);
+    EXPECT_EQ(page.Ctl(P::kIdSubscribe).items,
+              (Strings{"", "boss@example.com", "sales@example.com"}));
+    sheet.PressOK();
+  }));
+  EXPECT_EQ(Written("RESPOND.DAT"),
+            "[AutoResponders]\r\nResponderAddress0=info@example.com\r\n"
+            "Subscribe0=sales@example.com\r\nUnSubscribe0=boss@example.com\r\n");
 }
 
 }  // namespace
