@@ -11,7 +11,7 @@ ui::DialogTemplate MakeTemplate() {
   t.id = P::kDialogId;
   t.caption = P::kCaption;
   t.controls = {
-      ui::ReportList(P::kIdList, ui::kShowSelectionAlways).Height(150),
+      ui::ReportList(P::kIdList, ui::kShowSelectionAlways).Height(220),
       ui::EditField(P::kIdCriteria, "&Criteria"),
       ui::EditField(P::kIdReplacement, "Rep&lacement"),
       ui::PushButton(P::kIdAdd, "&Add"),
