@@ -105,10 +105,9 @@ void CPropPageAccounts::ReadAccounts() {
 
 int CPropPageAccounts::FindAccount(const std::string& name) const {
   const auto& accounts = store_.accounts;
-  auto it = std::lower_bound(accounts.begin(), accounts.end(), name,
-                             [](const UserAccount& a, const std::string& n) {
-                               return LoginNameLess(a.login_name, n);
-                             });
+  auto it = std::lower_bound(
+      accounts.begin(), accounts.end(), name,
+      [](const UserAccount& a, const std::string& n) { return LoginNameLess(a.login_name, n); });
   if (it == accounts.end() || LoginNameLess(name, it->login_name)) return -1;
   return static_cast<int>(it - accounts.begin());
 }
@@ -140,10 +139,9 @@ void CPropPageAccounts::OnAdd() {
   if (name.empty() || FindAccount(name) >= 0) return;
 
   auto& accounts = store_.accounts;
-  auto at = std::upper_bound(accounts.begin(), accounts.end(), name,
-                             [](const std::string& n, const UserAccount& a) {
-                               return LoginNameLess(n, a.login_name);
-                             });
+  auto at = std::upper_bound(
+      accounts.begin(), accounts.end(), name,
+      [](const std::string& n, const UserAccount& a) { return LoginNameLess(n, a.login_name); });
   int row = static_cast<int>(at - accounts.begin());
   accounts.insert(at, NewUserAccount(name));
   auto& list = List(kIdList);
@@ -230,8 +228,7 @@ void CPropPageAccounts::OnSet() {
 bool CPropPageAccounts::OnApply() {
   // A reading cut short or cancelled has been reported at set-up; the file is kept.
   if (!modified_ || !writable()) return true;
-  WelcomeOptions welcome{IsDlgButtonChecked(kIdCreateWelcome) != 0,
-                         GetDlgItemText(kIdWelcomeFile)};
+  WelcomeOptions welcome{IsDlgButtonChecked(kIdCreateWelcome) != 0, GetDlgItemText(kIdWelcomeFile)};
   AccountsWriteResult result = WriteUserAccounts(store_, config_dir_, users_dir_, welcome);
   ShowWarnings(*this, result.warnings);
   return true;

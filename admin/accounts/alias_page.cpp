@@ -93,7 +93,8 @@ std::vector<AliasEntry> CPropPageAlias::Entries() const {
   const auto& list = Ctl(kIdList).list;
   std::vector<AliasEntry> out;
   out.reserve(static_cast<size_t>(list.RowCount()));
-  for (int row = 0; row < list.RowCount(); ++row) out.push_back({list.Text(row, 0), list.Text(row, 1)});
+  for (int row = 0; row < list.RowCount(); ++row)
+    out.push_back({list.Text(row, 0), list.Text(row, 1)});
   return out;
 }
 

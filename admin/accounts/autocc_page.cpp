@@ -27,7 +27,8 @@ ui::DialogTemplate MakeTemplate() {
       ui::PushButton(P::kIdRemoveCopy, "R&emove").In(P::kGroupCopies).SameRow(),
       ui::GroupBox(P::kGroupProperties, "Properties"),
       ui::CheckBox(P::kIdMailingList, "&Mailing list").In(P::kGroupProperties),
-      ui::CheckBox(P::kIdApplyInbound, "E&nable for incoming internet mail").In(P::kGroupProperties),
+      ui::CheckBox(P::kIdApplyInbound, "E&nable for incoming internet mail")
+          .In(P::kGroupProperties),
       ui::CheckBox(P::kIdApplyLocal, "Ena&ble for local mail").In(P::kGroupProperties),
       ui::PushButton(P::kIdSet, "Set").In(P::kGroupProperties),
   };

@@ -90,14 +90,13 @@ std::vector<std::string> CProgPageParser::Rules(int list_id) const {
 
 bool CProgPageParser::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
-  ShowWarnings(*this, WriteParseFile(config_dir_, Rules(kIdDestinationList),
-                                     Rules(kIdSourceList)).warnings);
+  ShowWarnings(
+      *this, WriteParseFile(config_dir_, Rules(kIdDestinationList), Rules(kIdSourceList)).warnings);
   return true;
 }
 
 std::vector<std::pair<std::string, std::string>> CProgPageParser::DumpState() const {
-  return {{"current list", current_ == 1 ? kItemFrom : kItemTo},
-          {"kept", cut_short_ ? "1" : "0"}};
+  return {{"current list", current_ == 1 ? kItemFrom : kItemTo}, {"kept", cut_short_ ? "1" : "0"}};
 }
 
 }  // namespace tovik

@@ -27,7 +27,9 @@ constexpr char kTwoAccounts[] =
 int UsersDatCount(const PageRig<P>& r) {
   std::string file = ReadFile(r.config() + "USERS.DAT");
   int n = 0;
-  for (size_t at = file.find("EMailName"); at != std::string::npos; at = file.find("EMailName", at + 1)) ++n;
+  for (size_t at = file.find("EMailName"); at != std::string::npos;
+       at = file.find("EMailName", at + 1))
+    ++n;
   return n;
 }
 
@@ -379,8 +381,8 @@ TEST_F(AccountsPage, CancelledReadingIsToldOnceAndNothingIsRewritten) {
 }
 
 TEST_F(AccountsPage, CutShortFileIsWarnedAboutAndKept) {
-  const std::string file = std::string(kTwoAccounts) + "FullName2=" + std::string(1100, 'x') +
-                           "\r\nEMailName3=carl\r\n";
+  const std::string file =
+      std::string(kTwoAccounts) + "FullName2=" + std::string(1100, 'x') + "\r\nEMailName3=carl\r\n";
   P& page = Open(file);
   ASSERT_EQ(rig.ui.messages().size(), 1u);
   EXPECT_EQ(rig.ui.messages()[0].request.text, CutShortWarning("USERS.DAT").text);

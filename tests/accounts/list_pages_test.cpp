@@ -31,7 +31,8 @@ using Strings = std::vector<std::string>;
 TEST(AliasPage, CommandsAndTheFileWritten) {
   using P = CPropPageAlias;
   PageRig<P> r;
-  WriteFile(r.config() + "alias.dat", "Alias1=jsmith\r\nAliasMap1=sales\r\nAliasMap2=help\r\nAlias2=bob\r\n");
+  WriteFile(r.config() + "alias.dat",
+            "Alias1=jsmith\r\nAliasMap1=sales\r\nAliasMap2=help\r\nAlias2=bob\r\n");
   P& page = r.Open();
   EXPECT_EQ(Column(page, P::kIdList, 0), (Strings{"sales", "help"}));
   EXPECT_EQ(Column(page, P::kIdList, 1), (Strings{"jsmith", "bob"}));
@@ -127,8 +128,9 @@ TEST_F(AutoCcPage, SetKeepsTheMailingListChoicesInStep) {
 }
 
 TEST_F(AutoCcPage, CopyAddressesOfTheSelectedEntries) {
-  P& page = Open("[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nRecipient0=ann\r\n"
-                 "Recipient0=bob\r\nOriginator1=help\r\nApplyLocal1=Yes\r\n");
+  P& page = Open(
+      "[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nRecipient0=ann\r\n"
+      "Recipient0=bob\r\nOriginator1=help\r\nApplyLocal1=Yes\r\n");
   EXPECT_EQ(Column(page, P::kIdAddressList), (Strings{"sales", "help"}));
   EXPECT_EQ(page.AddressListTexts(), (Strings{"sales", "help"}));
   EXPECT_EQ(page.MailingListAddresses(), Strings{"sales"});
@@ -168,19 +170,22 @@ TEST_F(AutoCcPage, CopyAddressesOfTheSelectedEntries) {
 
 TEST_F(AutoCcPage, SubscriptionsMergedAtSetUpAndRemovedAfterTheWrite) {
   WriteFile(r.config() + "Subscrbe.dat", "sales=+carl\r\nSALES=+ANN\r\nsales=-bob\r\n");
-  P& page = Open("[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nRecipient0=ann\r\nRecipient0=bob\r\n");
+  P& page = Open(
+      "[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nRecipient0=ann\r\nRecipient0=bob\r\n");
   EXPECT_EQ(page.entries()[0].recipients, (Strings{"carl", "ann"}));
   Type(P::kIdNewAddress, "help", P::kIdAdd);
   EXPECT_TRUE(page.OnApply());
-  EXPECT_EQ(ReadFile(r.config() + "AUTOCC.DAT"),
-            "[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nApplyInbound0=No\r\nApplyLocal0=No\r\n"
-            "Recipient0=carl\r\nRecipient0=ann\r\nOriginator1=help\r\nMailList1=No\r\n"
-            "ApplyInbound1=No\r\nApplyLocal1=No\r\n");
+  EXPECT_EQ(
+      ReadFile(r.config() + "AUTOCC.DAT"),
+      "[CCList]\r\nOriginator0=sales\r\nMailList0=Yes\r\nApplyInbound0=No\r\nApplyLocal0=No\r\n"
+      "Recipient0=carl\r\nRecipient0=ann\r\nOriginator1=help\r\nMailList1=No\r\n"
+      "ApplyInbound1=No\r\nApplyLocal1=No\r\n");
   EXPECT_FALSE(PathExists(r.config() + "Subscrbe.dat"));
 }
 
 TEST_F(AutoCcPage, CutShortSubscriptionsAreKept) {
-  const std::string subs = "sales=+carl\r\nsales=+" + std::string(1100, 'x') + "\r\nsales=+dora\r\n";
+  const std::string subs =
+      "sales=+carl\r\nsales=+" + std::string(1100, 'x') + "\r\nsales=+dora\r\n";
   WriteFile(r.config() + "Subscrbe.dat", subs);
   P& page = Open("Originator0=sales\r\n");
   EXPECT_EQ(page.entries()[0].recipients, Strings{"carl"});

@@ -127,7 +127,9 @@ TEST(TovikctlApply, RewritesTheAccountAndAddressingFiles) {
                 "Enabled2=Yes\r\nRemoteEnable2=No\r\nNetNotify2=No\r\nForwardOn2=Yes\r\n"
                 "KeepCopy2=No\r\nForwardTo2=ann@home\r\n");
   EXPECT_FALSE(PathExists(base / "Users/ANN.upd"));
-  EXPECT_EQ(ReadFile(base / "Users/ANN/00000000.MSG").rfind("From: TovikServer\r\nTo: Ann Smith\r\n", 0), 0u);
+  EXPECT_EQ(
+      ReadFile(base / "Users/ANN/00000000.MSG").rfind("From: TovikServer\r\nTo: Ann Smith\r\n", 0),
+      0u);
   EXPECT_FALSE(PathExists(base / "Users/BOB/00000000.MSG"));
   EXPECT_EQ(ReadFile(base / "Config/ALIAS.DAT"), "[Aliasing]\r\nAliasMap1=sales\r\nAlias1=ann\r\n");
   EXPECT_EQ(ReadFile(base / "Config/AUTOCC.DAT"),
