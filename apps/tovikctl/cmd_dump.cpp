@@ -55,7 +55,11 @@ Json DumpControl(const ui::Control& c) {
       j["text"] = Text(c.text);
       break;
     case ui::ControlKind::Edit:
-      j["text"] = Text(c.text);
+      // A masked field holds a password: its text is not shown.
+      if (t.style & ui::kPassword)
+        j["masked"] = true;
+      else
+        j["text"] = Text(c.text);
       break;
     case ui::ControlKind::CheckBox:
     case ui::ControlKind::RadioButton:
