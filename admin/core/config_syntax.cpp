@@ -1,5 +1,7 @@
 #include "admin/core/config_syntax.h"
 
+#include <cstring>
+
 #include "platform/ascii_case.h"
 #include "platform/files.h"
 
@@ -39,6 +41,51 @@ inline void Finish(std::string& buf, size_t pos) {
 }  // namespace
 
 LineResult ConfigFileReader::ReadConfigLine(std::string& key, std::string& value) {
+  LineResult result;
+  if (!bytewise_ && ReadPlainLine(key, value, result)) return result;
+  return ReadBytewise(key, value);
+}
+
+bool ConfigFileReader::ReadPlainLine(std::string& key, std::string& value, LineResult& result) {
+  const char* begin = bytes_.data() + pos_;
+  size_t rest = bytes_.size() - pos_;
+  const char* nl = static_cast<const char*>(std::memchr(begin, '\n', rest));
+  size_t line = nl ? static_cast<size_t>(nl - begin) : rest;  // bytes before the LF
+  // A CR just before the LF is overwritten by it, as if it were not there.
+  size_t len = nl && line > 0 && begin[line - 1] == '\r' ? line - 1 : line;
+  if (std::memchr(begin, '\r', len) || std::memchr(begin, '\0', len)) return false;
+  const char* eq = static_cast<const char*>(std::memchr(begin, '=', len));
+  key.clear();
+  value.clear();
+  if (!eq) {
+    if (len >= kConfigBufferSize) {  // the key filled its buffer before any "="
+      overflowed_ = true;
+      pos_ += kConfigBufferSize;
+      result = LineIncomplete;
+      return true;
+    }
+    key.assign(begin, len);
+    pos_ += nl ? line + 1 : line;
+    result = nl ? LineWithoutEquals : LineEndOfFile;
+    return true;
+  }
+  size_t klen = static_cast<size_t>(eq - begin);
+  size_t vlen = len - klen - 1;
+  if (klen >= kConfigBufferSize || vlen >= kConfigBufferSize) {
+    // Stopped where the byte-wise reader stops: when the key or the value filled its buffer.
+    overflowed_ = true;
+    pos_ += klen >= kConfigBufferSize ? kConfigBufferSize : klen + 1 + kConfigBufferSize;
+    result = LineIncomplete;
+    return true;
+  }
+  key.assign(begin, klen);
+  value.assign(eq + 1, vlen);
+  pos_ += nl ? line + 1 : line;
+  result = nl ? LineComplete : LineIncomplete;
+  return true;
+}
+
+LineResult ConfigFileReader::ReadBytewise(std::string& key, std::string& value) {
   key.clear();
   value.clear();
   size_t kpos = 0;
@@ -52,8 +99,8 @@ LineResult ConfigFileReader::ReadConfigLine(std::string& key, std::string& value
       Terminate(key, kpos);
       break;
     }
-    if (c == '\n') {
-      Finish(key, kpos);
+    if (c == '\n') {  // stored over a CR left at this position
+      Terminate(key, kpos);
       return LineWithoutEquals;
     }
     Store(key, kpos, c);

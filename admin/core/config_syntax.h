@@ -22,7 +22,9 @@ inline constexpr size_t kConfigBufferSize = 1024;
 // Reads lines from a file's bytes, one at a time, exactly as the byte-wise reader does.
 class ConfigFileReader {
  public:
-  explicit ConfigFileReader(std::string_view bytes) : bytes_(bytes) {}
+  // `bytewise` forces the byte-at-a-time path for every line (tests compare the two).
+  explicit ConfigFileReader(std::string_view bytes, bool bytewise = false)
+      : bytes_(bytes), bytewise_(bytewise) {}
 
   // Fills `key` and `value` with the line's texts as zero-terminated buffers would hold
   // them: CR bytes are dropped except one left at the very end by the end of the file,
@@ -34,9 +36,14 @@ class ConfigFileReader {
   size_t position() const { return pos_; }
 
  private:
+  // Lines without CR or NUL bytes are cut out whole; the others go byte by byte.
+  bool ReadPlainLine(std::string& key, std::string& value, LineResult& result);
+  LineResult ReadBytewise(std::string& key, std::string& value);
+
   std::string_view bytes_;
   size_t pos_ = 0;
   bool overflowed_ = false;
+  bool bytewise_ = false;
 };
 
 // Removes leading and trailing spaces (0x20 only) in place.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,39 @@ TEST(Syntax, TrimKeyLetterNumber) {
   } nums[] = {{"25", 25},   {"25 apples", 25}, {"word", 0},  {"-1", -1}, {"  +7", 7},
               {"\t\n12", 12}, {"", 0},          {"- 3", 0},   {"4294967297", 1}};
   for (auto& n : nums) EXPECT_EQ(ConvertNumber(n.in), n.out) << n.in;
+}
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// Lines cut out whole must give exactly what the byte-at-a-time reader gives.
+TEST(ConfigLine, FastPathMatchesBytewiseReading) {
+  std::mt19937 rng(20261220);
+  const char alphabet[] = {'a', 'B', '=', '=', ' ', '\r', '\n', '\n', '\0', '#', '[', ';', 'x'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    int lines = rng() % 8;
+    for (int l = 0; l < lines; ++l) {
+      size_t n = rng() % 6 == 0 ? 1000 + rng() % 60 : rng() % 20;
+      for (size_t i = 0; i < n; ++i)
+        bytes += rng() % 4 ? static_cast<char>('a' + rng() % 26) : alphabet[rng() % sizeof alphabet];
+      if (rng() % 5) bytes += rng() % 3 ? "\r\n" : "\n";
+    }
+    ConfigFileReader fast(bytes), slow(bytes, true);
+    std::string fk, fv, sk, sv;
+    for (;;) {
+      LineResult fr = fast.ReadConfigLine(fk, fv), sr = slow.ReadConfigLine(sk, sv);
+      ASSERT_EQ(fr, sr) << round;
+      ASSERT_EQ(fk, sk) << round;
+      ASSERT_EQ(fv, sv) << round;
+      ASSERT_EQ(fast.position(), slow.position()) << round;
+      ASSERT_EQ(fast.overflowed(), slow.overflowed()) << round;
+      if (fr != LineComplete && fr != LineWithoutEquals) break;
+    }
+  }
 }
 
 }  // namespace
