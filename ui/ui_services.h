@@ -26,8 +26,8 @@ struct FileOpenRequest {
   std::string title;
   std::string filter;  // "All Files (*.*)|*.*||" style pairs of description and pattern
   std::string initial_dir;
-  std::string initial_name;  // the file name the dialog starts with (may be a pattern)
   bool multiple = false;
+  std::string initial_name;  // the file name the dialog starts with (may be a pattern)
 };
 
 class Ui {
