@@ -12,8 +12,8 @@ ui::DialogTemplate MakeTemplate(const BuildProfile& profile) {
   ui::DialogTemplate t;
   t.id = D::kDialogId;
   t.caption = D::kCaption;
-  ui::ControlTemplate list = profile.attached_list_is_report ? ui::ReportList(id.file_list)
-                                                             : ui::ListBox(id.file_list);
+  ui::ControlTemplate list =
+      profile.attached_list_is_report ? ui::ReportList(id.file_list) : ui::ListBox(id.file_list);
   t.controls = {
       list.Style(ui::kMultiSelect | ui::kShowSelectionAlways | ui::kStretch)
           .Width(kListWidth)

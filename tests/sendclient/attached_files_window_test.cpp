@@ -53,16 +53,22 @@ TEST(AttachedFilesWindow, AddRemoveOkAndCancel) {
   };
   const Case cases[] = {
       {"adds in order", {}, {"+/A", "+/B", "+/C"}, true, {"/A", "/B", "/C"}, {"/C", "/B", "/A"}},
-      {"opens in the order shown", {"/C", "/B", "/A"}, {}, true, {"/A", "/B", "/C"},
+      {"opens in the order shown",
+       {"/C", "/B", "/A"},
+       {},
+       true,
+       {"/A", "/B", "/C"},
        {"/C", "/B", "/A"}},
       {"same path twice", {}, {"+/A", "+/A"}, true, {"/A", "/A"}, {"/A", "/A"}},
       {"cancelled file dialog", {"/A"}, {"+"}, true, {"/A"}, {"/A"}},
-      {"remove with nothing selected", {"/B", "/A"}, {"remove"}, true, {"/A", "/B"},
+      {"remove with nothing selected", {"/B", "/A"}, {"remove"}, true, {"/A", "/B"}, {"/B", "/A"}},
+      {"remove every selected", {"/C", "/B", "/A"}, {"select 0,2", "remove"}, true, {"/B"}, {"/B"}},
+      {"cancel keeps the list",
+       {"/B", "/A"},
+       {"+/C", "select 0", "remove"},
+       false,
+       {"/B", "/C"},
        {"/B", "/A"}},
-      {"remove every selected", {"/C", "/B", "/A"}, {"select 0,2", "remove"}, true, {"/B"},
-       {"/B"}},
-      {"cancel keeps the list", {"/B", "/A"}, {"+/C", "select 0", "remove"}, false,
-       {"/B", "/C"}, {"/B", "/A"}},
   };
   for (const BuildProfile* build : kBuilds) {
     for (const Case& c : cases) {

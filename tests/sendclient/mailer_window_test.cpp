@@ -144,9 +144,15 @@ TEST_F(MailerWindowTest, OptionsOkStoresAllFiveAndCancelChangesNothing) {
   const Case cases[] = {
       {&Flink32Profile(), true, "", "Bo", {"127.0.0.1", "Bo", "ann@x.org", "x.org", ""}},
       {&Flink16Profile(), true, "", "Bo", {"127.0.0.1", "Bo", "ann@x.org", "x.org", ""}},
-      {&Flink32Profile(), true, "26", long_name,
+      {&Flink32Profile(),
+       true,
+       "26",
+       long_name,
        {"127.0.0.1", long_name, "ann@x.org", "x.org", "26"}},
-      {&Flink16Profile(), true, "26", long_name,
+      {&Flink16Profile(),
+       true,
+       "26",
+       long_name,
        {"127.0.0.1", std::string(255, 'n'), "ann@x.org", "x.org", "26"}},
       {&Flink16Profile(), false, "", "Bo", {"127.0.0.1", "Ann Lee", "ann@x.org", "x.org", "25"}},
   };
@@ -172,8 +178,8 @@ TEST_F(MailerWindowTest, OptionsOkStoresAllFiveAndCancelChangesNothing) {
       // The store holds the empty port; the next start puts "25" back in memory.
       ClientSettings next = c.in_memory;
       if (next.SMTPPort.empty()) next.SMTPPort = "25";
-      if (c.build->profile_value_limit) next.RealName.resize(
-          std::min(next.RealName.size(), c.build->profile_value_limit));
+      if (c.build->profile_value_limit)
+        next.RealName.resize(std::min(next.RealName.size(), c.build->profile_value_limit));
       EXPECT_EQ(Stored(*c.build), next);
       if (c.port_typed.empty()) {
         EXPECT_NE(ReadFile(StoreFile(*c.build)).find("SMTPPort=\n"), std::string::npos);
@@ -228,9 +234,10 @@ TEST_F(MailerWindowTest, MainWindowHasEachBuildsIdsLabelsAndLimits) {
       EXPECT_TRUE(t.Find(c.message)->style & ui::kWantReturn);
       EXPECT_EQ((t.Find(c.message)->style & ui::kWrapLines) != 0, c.wraps);
       EXPECT_EQ((t.Find(ui::IDOK)->style & ui::kDefaultButton) != 0, c.send_default);
-      const std::pair<int, const char*> buttons[] = {
-          {ui::IDOK, "&Send"}, {c.attach, "&Attach"}, {ui::IDCANCEL, "&Cancel"},
-          {c.options, "&Options"}};
+      const std::pair<int, const char*> buttons[] = {{ui::IDOK, "&Send"},
+                                                     {c.attach, "&Attach"},
+                                                     {ui::IDCANCEL, "&Cancel"},
+                                                     {c.options, "&Options"}};
       for (const auto& [id, text] : buttons) EXPECT_EQ(t.Find(id)->text, text);
       EXPECT_EQ(t.system_menu.size(), c.about ? 1u : 0u);
       m.UserTypeText(c.subject, std::string(200, 's'));
@@ -249,11 +256,19 @@ TEST_F(MailerWindowTest, AFailedSendShowsItsMessageAndLeavesTheWindowAsItWas) {
     const char* title;
   };
   const Case cases[] = {
-      {"incomplete", false, {{"SMTPHost", "127.0.0.1"}}, "bob", nullptr,
+      {"incomplete",
+       false,
+       {{"SMTPHost", "127.0.0.1"}},
+       "bob",
+       nullptr,
        "Incomplete Configuration"},
       {"empty to line", true, {}, "", nullptr, "No recipients specified"},
       {"separators only", true, {}, " ,;", nullptr, "No Recipients Found"},
-      {"no default domain", true, {{"DefaultDomain", ""}}, "bob c@y.org", nullptr,
+      {"no default domain",
+       true,
+       {{"DefaultDomain", ""}},
+       "bob c@y.org",
+       nullptr,
        "No Default Domain"},
       {"port of letters", true, {{"SMTPPort", "abc"}}, "c@y.org", nullptr, "Failed Connection"},
       {"recipient refused", true, {}, "c@y.org", "RCPT", "Message Not Sent"},

@@ -88,8 +88,8 @@ TEST_P(SendWindowsQtTest, MessageFieldHoldsCrLfLineEnds) {
 }
 
 TEST_P(SendWindowsQtTest, OptionsWindowShowsAndTakesTheFields) {
-  OptionsDialog options(build(), {"mail.example.org", "Ann Lee", "ann@example.org",
-                                  "example.org", "25"});
+  OptionsDialog options(build(),
+                        {"mail.example.org", "Ann Lee", "ann@example.org", "example.org", "25"});
   std::string path = ScreenshotDialog(qt_ui, options, Shot("options"), [&](QWidget* window) {
     auto* port = qobject_cast<QLineEdit*>(Widget(options, options.ids().port));
     ASSERT_NE(port, nullptr);
