@@ -127,7 +127,7 @@ TEST(QtUiFiles, OpenFileDialogReturnsTheChosenFiles) {
       d->selectFile(QString::fromStdString(file));
       static_cast<QDialog*>(d)->accept();
     });
-    auto files = qt_ui.OpenFileDialog({"Attach", "All Files|*.*||", dir.path(), true});
+    auto files = qt_ui.OpenFileDialog({"Attach", "All Files|*.*||", dir.path(), true, ""});
     EXPECT_EQ(files, choose ? std::vector<std::string>{file} : std::vector<std::string>{});
   }
 }
