@@ -69,9 +69,8 @@ void AtomicFile::Write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return;
   if (buffer_.size() + bytes.size() > kBufferLimit) {
     Flush();
-    if (bytes.size() > kBufferLimit) {
-      buffer_.assign(bytes);
-      Flush();
+    if (bytes.size() > kBufferLimit) {  // large pieces go to the file without a copy
+      WriteOut(bytes);
       return;
     }
   }
@@ -79,9 +78,14 @@ void AtomicFile::Write(std::string_view bytes) {
 }
 
 void AtomicFile::Flush() {
+  WriteOut(buffer_);
+  buffer_.clear();
+}
+
+void AtomicFile::WriteOut(std::string_view bytes) {
   size_t done = 0;
-  while (!failed_ && done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (!failed_ && done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       failed_ = true;
@@ -90,7 +94,6 @@ void AtomicFile::Flush() {
       done += static_cast<size_t>(n);
     }
   }
-  buffer_.clear();
 }
 
 bool AtomicFile::Commit() {

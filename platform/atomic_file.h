@@ -28,6 +28,7 @@ class AtomicFile {
 
  private:
   void Flush();
+  void WriteOut(std::string_view bytes);
 
   std::string target_;
   std::string temp_;

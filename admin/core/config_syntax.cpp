@@ -42,11 +42,24 @@ inline void Finish(std::string& buf, size_t pos) {
 
 LineResult ConfigFileReader::ReadConfigLine(std::string& key, std::string& value) {
   LineResult result;
-  if (!bytewise_ && ReadPlainLine(key, value, result)) return result;
-  return ReadBytewise(key, value);
+  std::string_view k, v;
+  if (bytewise_ || !ReadPlainLine(k, v, result)) return ReadBytewise(key, value);
+  key.assign(k);
+  value.assign(v);
+  return result;
 }
 
-bool ConfigFileReader::ReadPlainLine(std::string& key, std::string& value, LineResult& result) {
+LineResult ConfigFileReader::ReadConfigLineView(std::string_view& key, std::string_view& value) {
+  LineResult result;
+  if (!bytewise_ && ReadPlainLine(key, value, result)) return result;
+  result = ReadBytewise(key_buffer_, value_buffer_);
+  key = key_buffer_;
+  value = value_buffer_;
+  return result;
+}
+
+bool ConfigFileReader::ReadPlainLine(std::string_view& key, std::string_view& value,
+                                     LineResult& result) {
   const char* begin = bytes_.data() + pos_;
   size_t rest = bytes_.size() - pos_;
   const char* nl = static_cast<const char*>(std::memchr(begin, '\n', rest));
@@ -55,8 +68,8 @@ bool ConfigFileReader::ReadPlainLine(std::string& key, std::string& value, LineR
   size_t len = nl && line > 0 && begin[line - 1] == '\r' ? line - 1 : line;
   if (std::memchr(begin, '\r', len) || std::memchr(begin, '\0', len)) return false;
   const char* eq = static_cast<const char*>(std::memchr(begin, '=', len));
-  key.clear();
-  value.clear();
+  key = {};
+  value = {};
   if (!eq) {
     if (len >= kConfigBufferSize) {  // the key filled its buffer before any "="
       overflowed_ = true;
@@ -64,7 +77,7 @@ bool ConfigFileReader::ReadPlainLine(std::string& key, std::string& value, LineR
       result = LineIncomplete;
       return true;
     }
-    key.assign(begin, len);
+    key = std::string_view(begin, len);
     pos_ += nl ? line + 1 : line;
     result = nl ? LineWithoutEquals : LineEndOfFile;
     return true;
@@ -78,8 +91,8 @@ bool ConfigFileReader::ReadPlainLine(std::string& key, std::string& value, LineR
     result = LineIncomplete;
     return true;
   }
-  key.assign(begin, klen);
-  value.assign(eq + 1, vlen);
+  key = std::string_view(begin, klen);
+  value = std::string_view(eq + 1, vlen);
   pos_ += nl ? line + 1 : line;
   result = nl ? LineComplete : LineIncomplete;
   return true;
@@ -132,13 +145,12 @@ LineResult ConfigFileReader::ReadBytewise(std::string& key, std::string& value) 
 }
 
 void TrimBlanks(std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  size_t last = text.find_last_not_of(' ');
-  text = text.substr(first, last - first + 1);
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  size_t first = 0;
+  while (first < end && text[first] == ' ') ++first;
+  if (end < text.size()) text.resize(end);
+  if (first > 0) text.erase(0, first);
 }
 
 bool KeyEquals(std::string_view key, std::string_view name) {
@@ -165,20 +177,12 @@ std::int32_t ConvertNumber(std::string_view text) {
 void ForEachSetting(
     std::string_view bytes, ReadStatus& status,
     const std::function<void(const std::string& key, const std::string& value)>& apply) {
-  ConfigFileReader reader(bytes);
   std::string key, value;
-  for (;;) {
-    LineResult r = reader.ReadConfigLine(key, value);
-    bool skip = key.empty() || key[0] == ' ' || key[0] == '#' || key[0] == ';' ||
-                key[0] == '[' || r == LineWithoutEquals || value.empty();
-    if (!skip) {
-      TrimBlanks(key);
-      TrimBlanks(value);
-      apply(key, value);
-    }
-    if (r != LineComplete && r != LineWithoutEquals) break;
-  }
-  if (reader.overflowed()) status.cut_short = true;
+  ForEachSettingView(bytes, status, [&](std::string_view k, std::string_view v) {
+    key.assign(k);
+    value.assign(v);
+    apply(key, value);
+  });
 }
 
 ReadStatus ReadSettingsFile(

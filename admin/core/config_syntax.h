@@ -31,16 +31,20 @@ class ConfigFileReader {
   // and a text ends at its first NUL byte. After an overflow (a key or value of 1024
   // characters) both are left empty and overflowed() becomes true.
   LineResult ReadConfigLine(std::string& key, std::string& value);
+  // The same line without copies: `key` and `value` view the file's bytes for a line cut
+  // out whole, or the reader's own buffers (valid until the next line is read) otherwise.
+  LineResult ReadConfigLineView(std::string_view& key, std::string_view& value);
 
   bool overflowed() const { return overflowed_; }
   size_t position() const { return pos_; }
 
  private:
   // Lines without CR or NUL bytes are cut out whole; the others go byte by byte.
-  bool ReadPlainLine(std::string& key, std::string& value, LineResult& result);
+  bool ReadPlainLine(std::string_view& key, std::string_view& value, LineResult& result);
   LineResult ReadBytewise(std::string& key, std::string& value);
 
   std::string_view bytes_;
+  std::string key_buffer_, value_buffer_;  // lines read byte by byte, for the views
   size_t pos_ = 0;
   bool overflowed_ = false;
   bool bytewise_ = false;
@@ -48,6 +52,15 @@ class ConfigFileReader {
 
 // Removes leading and trailing spaces (0x20 only) in place.
 void TrimBlanks(std::string& text);
+
+// The text without its leading and trailing spaces (0x20 only).
+inline std::string_view TrimmedBlanks(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  size_t first = 0;
+  while (first < end && text[first] == ' ') ++first;
+  return text.substr(first, end - first);
+}
 
 // Equal after folding 'A'..'Z' onto 'a'..'z'; every other byte must match.
 bool KeyEquals(std::string_view key, std::string_view name);
@@ -68,8 +81,26 @@ struct ReadStatus {
 // The standard reading loop over a file's bytes: skips comment, header and indented
 // lines, lines without "=", and lines whose key or value is empty before trimming;
 // trims both and hands every other setting to `apply` in file order.
-void ForEachSetting(std::string_view bytes, ReadStatus& status,
-                    const std::function<void(const std::string& key, const std::string& value)>& apply);
+void ForEachSetting(
+    std::string_view bytes, ReadStatus& status,
+    const std::function<void(const std::string& key, const std::string& value)>& apply);
+
+// The same loop handing on views: `apply(std::string_view key, std::string_view value)`.
+// The texts view the file's bytes where a line was cut out whole, otherwise the loop's
+// own buffers, which stay valid only during the call.
+template <class Apply>
+void ForEachSettingView(std::string_view bytes, ReadStatus& status, Apply&& apply) {
+  ConfigFileReader reader(bytes);
+  std::string_view key, value;
+  for (;;) {
+    LineResult r = reader.ReadConfigLineView(key, value);
+    bool skip = key.empty() || key[0] == ' ' || key[0] == '#' || key[0] == ';' || key[0] == '[' ||
+                r == LineWithoutEquals || value.empty();
+    if (!skip) apply(TrimmedBlanks(key), TrimmedBlanks(value));
+    if (r != LineComplete && r != LineWithoutEquals) break;
+  }
+  if (reader.overflowed()) status.cut_short = true;
+}
 
 // Reads `path` (found without regard to case) and runs the standard loop over it.
 ReadStatus ReadSettingsFile(

@@ -8,6 +8,7 @@ void ConfigWriter::Section(std::string_view name) {
   out_ += '[';
   out_ += name;
   out_ += "]\r\n";
+  HandOnFull();
 }
 
 void ConfigWriter::Setting(std::string_view key, std::string_view value) {
@@ -15,6 +16,7 @@ void ConfigWriter::Setting(std::string_view key, std::string_view value) {
   out_ += '=';
   out_ += value;
   out_ += "\r\n";
+  HandOnFull();
 }
 
 void ConfigWriter::YesNo(std::string_view key, bool yes) { Setting(key, yes ? "Yes" : "No"); }
@@ -26,6 +28,13 @@ void ConfigWriter::Number(std::string_view key, std::int64_t value) {
 void ConfigWriter::Line(std::string_view text) {
   out_ += text;
   out_ += "\r\n";
+  HandOnFull();
+}
+
+void ConfigWriter::Finish() {
+  if (!sink_ || out_.empty()) return;
+  sink_(out_);
+  out_.clear();
 }
 
 std::string IndexText(std::uint32_t n, int radix) {

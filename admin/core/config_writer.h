@@ -3,13 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tovik {
 
 class ConfigWriter {
  public:
+  ConfigWriter() = default;
+  // Hands the bytes on to `sink` in pieces as they are built (for large files, which
+  // then never stand whole in memory); Finish() hands on the rest.
+  explicit ConfigWriter(std::function<void(std::string_view piece)> sink)
+      : sink_(std::move(sink)) {}
+
   // "[name]"; every section after the first is preceded by an empty line.
   void Section(std::string_view name);
   void Setting(std::string_view key, std::string_view value);
@@ -20,8 +28,16 @@ class ConfigWriter {
 
   const std::string& bytes() const { return out_; }
   std::string Take() { return std::move(out_); }
+  // With a sink: hands on what has not been handed on yet.
+  void Finish();
 
  private:
+  void HandOnFull() {
+    if (sink_ && out_.size() >= kPieceSize) Finish();
+  }
+
+  static constexpr size_t kPieceSize = 1 << 16;
+  std::function<void(std::string_view piece)> sink_;
   std::string out_;
   bool first_section_ = true;
 };

@@ -1,7 +1,5 @@
 #include "admin/routing/connect_file.h"
 
-#include <unordered_map>
-
 #include "admin/accounts/password_encoding.h"
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
@@ -17,15 +15,13 @@ constexpr size_t kDestHostLimit = 254;
 // What the lines of one index text say: the last text of each key, the last number,
 // the last directive that names one, and every flag that any line changes.
 struct ConnectorKeys {
-  std::string userName, password, localBox, remote;
+  std::string_view userName, password, localBox, remote;
   bool disabled = false, keep_mail = false, use_last = false, enforce_max = false;
   std::int32_t max_kb = 0;
   PopDirective directive = PopDirective::HeaderScan;
 };
 
-void ApplyPlainKey(const SettingLine& line, OutboundSettings& s) {
-  const std::string& key = line.key;
-  const std::string& value = line.value;
+void ApplyPlainKey(std::string_view key, std::string_view value, OutboundSettings& s) {
   if (KeyEquals(key, "Preping")) {
     if (StartsWithLetter(value, 'Y')) s.prePing = true;
   } else if (KeyEquals(key, "PrepingTimeout")) {
@@ -50,11 +46,9 @@ void ApplyPlainKey(const SettingLine& line, OutboundSettings& s) {
   }
 }
 
-void ApplyIndexedKey(const SettingLine& line,
-                     std::unordered_map<std::string, ConnectorKeys>& keys) {
-  const std::string& key = line.key;
-  const std::string& value = line.value;
-  std::string index;
+void ApplyIndexedKey(std::string_view key, std::string_view value,
+                     IndexTable<ConnectorKeys>& keys) {
+  std::string_view index;
   if (MatchIndexedKey(key, "POPName", index)) {
     keys[index].userName = value;
   } else if (MatchIndexedKey(key, "POPPass", index)) {
@@ -97,38 +91,35 @@ const char* DirectiveText(PopDirective d) {
 
 ConnectFile ParseConnectFile(std::string_view bytes) {
   ConnectFile file;
-  std::vector<SettingLine> lines = CollectSettingLines(bytes, file.status);
-  std::unordered_map<std::string, ConnectorKeys> keys;
-  std::vector<std::pair<size_t, std::string>> starts;
-  std::string index;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].value.empty()) continue;  // this file tests emptiness after trimming
-    if (MatchIndexedKey(lines[i].key, "POPHost", index)) {
-      starts.emplace_back(i, index);
-      continue;
+  SettingReader reader(bytes);
+  IndexTable<ConnectorKeys> keys;
+  std::vector<std::pair<std::string_view, size_t>> starts;  // name, index text's entry
+  std::string_view index;
+  reader.ForEach(file.status, [&](std::string_view key, std::string_view value) {
+    if (value.empty()) return;  // this file tests emptiness after trimming
+    if (MatchIndexedKey(key, "POPHost", index)) {
+      starts.emplace_back(value, keys.Entry(index));
+      return;
     }
-    ApplyPlainKey(lines[i], file.settings);
-    ApplyIndexedKey(lines[i], keys);
-  }
-  for (const auto& [line, start_index] : starts) {
-    PopConnectorRecord record;
-    record.name = lines[line].value;
-    if (record.name.empty()) continue;
-    if (auto it = keys.find(start_index); it != keys.end()) {
-      const ConnectorKeys& k = it->second;
-      record.userName = k.userName;
-      record.password = k.password;
-      record.localBox = k.localBox;
-      record.remote = k.remote;
-      record.enabled = !k.disabled;
-      record.deleteAfterDownload = !k.keep_mail;
-      record.useLast = k.use_last;
-      record.enforceMax = k.enforce_max;
-      record.maxMessageKb = k.max_kb;
-      record.directive = k.directive;
-    }
+    ApplyPlainKey(key, value, file.settings);
+    ApplyIndexedKey(key, value, keys);
+  });
+  file.connectors.reserve(starts.size());
+  for (const auto& [name, entry] : starts) {
+    const ConnectorKeys& k = keys.At(entry);
+    PopConnectorRecord& record = file.connectors.emplace_back();
+    record.name = name;
+    record.userName = k.userName;
+    record.password = k.password;
+    record.localBox = k.localBox;
+    record.remote = k.remote;
+    record.enabled = !k.disabled;
+    record.deleteAfterDownload = !k.keep_mail;
+    record.useLast = k.use_last;
+    record.enforceMax = k.enforce_max;
+    record.maxMessageKb = k.max_kb;
+    record.directive = k.directive;
     record.PasswordEncoded = true;
-    file.connectors.push_back(std::move(record));
   }
   return file;
 }
@@ -141,9 +132,10 @@ ConnectFile ReadConnectFile(const std::string& config_dir) {
   return file;
 }
 
-std::string ConnectFileBytes(const OutboundSettings& s,
-                             const std::vector<PopConnectorRecord>& connectors) {
-  ConfigWriter out;
+namespace {
+
+void WriteConnectLines(ConfigWriter& out, const OutboundSettings& s,
+                       const std::vector<PopConnectorRecord>& connectors) {
   out.Section("Options");
   out.YesNo("PrePing", s.prePing);
   out.Setting("PrePingTimeout", s.prePingTimeout);
@@ -154,32 +146,42 @@ std::string ConnectFileBytes(const OutboundSettings& s,
   out.Setting("RequeueInterval", s.requeueInterval);
   out.Setting("RequeueFrequency", s.requeueFrequency);
   out.Section("POPHosts");
+  IndexedKey key;
   std::uint32_t n = 1;
   for (const PopConnectorRecord& c : connectors) {
     std::string index = IndexText(n++, 16);
-    out.Setting("POPHost" + index, c.name);
-    out.Setting("POPName" + index, c.userName);
-    out.Setting("POPPass" + index,
+    out.Setting(key("POPHost", index), c.name);
+    out.Setting(key("POPName", index), c.userName);
+    out.Setting(key("POPPass", index),
                 c.PasswordEncoded ? c.password : EncodePopPassword(c.name, c.password));
-    out.Setting("POPLocalBox" + index, c.localBox);
-    out.Setting("POPRemote" + index, c.remote);
-    out.YesNo("POPDelete" + index, c.deleteAfterDownload);
-    out.YesNo("UseLast" + index, c.useLast);
-    out.YesNo("POPEnabled" + index, c.enabled);
-    out.Number("POPMaxMessage" + index, c.maxMessageKb);
-    out.YesNo("POPEnforceMax" + index, c.enforceMax);
-    out.Setting("POPDirective" + index, DirectiveText(c.directive));
+    out.Setting(key("POPLocalBox", index), c.localBox);
+    out.Setting(key("POPRemote", index), c.remote);
+    out.YesNo(key("POPDelete", index), c.deleteAfterDownload);
+    out.YesNo(key("UseLast", index), c.useLast);
+    out.YesNo(key("POPEnabled", index), c.enabled);
+    out.Number(key("POPMaxMessage", index), c.maxMessageKb);
+    out.YesNo(key("POPEnforceMax", index), c.enforceMax);
+    out.Setting(key("POPDirective", index), DirectiveText(c.directive));
   }
   out.Section("SMTPHosts");
   out.Setting("Destination", s.destination == OutboundDestination::Direct ? "Direct" : "Routed");
   out.Setting("DestHost", std::string_view(s.destHost).substr(0, kDestHostLimit));
+}
+
+}  // namespace
+
+std::string ConnectFileBytes(const OutboundSettings& s,
+                             const std::vector<PopConnectorRecord>& connectors) {
+  ConfigWriter out;
+  WriteConnectLines(out, s, connectors);
   return out.Take();
 }
 
 bool WriteConnectFile(const std::string& config_dir, const OutboundSettings& settings,
                       const std::vector<PopConnectorRecord>& connectors, std::string* error) {
-  return WriteConfigDirFile(config_dir, kConnectFileName, ConnectFileBytes(settings, connectors),
-                            error);
+  return WriteConfigDirFile(
+      config_dir, kConnectFileName,
+      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error);
 }
 
 }  // namespace tovik

@@ -1,7 +1,5 @@
 #include "admin/routing/domain_file.h"
 
-#include <unordered_map>
-
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
 
@@ -19,60 +17,64 @@ struct RemoteKeys {
   bool enabled = false;
   bool forward = false;
   bool lookup = false;
-  std::string destination;
-  std::string recipient;
+  std::string_view destination;
+  std::string_view recipient;
 };
 
+// An entry's starting line: its name and its index text's entry in its own table.
 struct Start {
   bool hosted;
-  size_t line;
-  std::string index;
+  std::string_view name;
+  size_t entry;
 };
 
 }  // namespace
 
 DomainLists ParseDomainFile(std::string_view bytes) {
   DomainLists lists;
-  std::vector<SettingLine> lines = CollectSettingLines(bytes, lists.status);
-  std::unordered_map<std::string, HostedKeys> hosted_keys;
-  std::unordered_map<std::string, RemoteKeys> remote_keys;
+  SettingReader reader(bytes);
+  IndexTable<HostedKeys> hosted_keys;
+  IndexTable<RemoteKeys> remote_keys;
   std::vector<Start> starts;
-  std::string index;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& key = lines[i].key;
-    const std::string& value = lines[i].value;
-    if (MatchIndexedKey(key, "HostDomain", index)) {
-      starts.push_back({true, i, index});
-    } else if (MatchIndexedKey(key, "HostEnabled", index)) {
-      if (StartsWithLetter(value, 'Y')) hosted_keys[index].enabled = true;
-    } else if (MatchIndexedKey(key, "HostUnknown", index)) {
-      if (StartsWithLetter(value, 'D')) hosted_keys[index].discard = true;
-    } else if (MatchIndexedKey(key, "RemoteDomain", index)) {
-      starts.push_back({false, i, index});
-    } else if (MatchIndexedKey(key, "RemoteEnabled", index)) {
-      if (StartsWithLetter(value, 'Y')) remote_keys[index].enabled = true;
-    } else if (MatchIndexedKey(key, "RemoteDestination", index)) {
-      remote_keys[index].destination = value;
-    } else if (MatchIndexedKey(key, "RemoteRecipient", index)) {
-      remote_keys[index].recipient = value;
-    } else if (MatchIndexedKey(key, "RemoteUnknown", index)) {
-      if (StartsWithLetter(value, 'F')) remote_keys[index].forward = true;
-    } else if (MatchIndexedKey(key, "RemoteLookup", index)) {
-      if (StartsWithLetter(value, 'Y')) remote_keys[index].lookup = true;
+  std::string_view index;
+  std::string_view rest;  // the key after "Host" or "Remote"
+  reader.ForEach(lists.status, [&](std::string_view key, std::string_view value) {
+    if (MatchIndexedKey(key, "Host", rest)) {
+      if (MatchIndexedKey(rest, "Domain", index)) {
+        if (!value.empty()) starts.push_back({true, value, hosted_keys.Entry(index)});
+      } else if (MatchIndexedKey(rest, "Enabled", index)) {
+        if (StartsWithLetter(value, 'Y')) hosted_keys[index].enabled = true;
+      } else if (MatchIndexedKey(rest, "Unknown", index)) {
+        if (StartsWithLetter(value, 'D')) hosted_keys[index].discard = true;
+      }
+    } else if (MatchIndexedKey(key, "Remote", rest)) {
+      if (MatchIndexedKey(rest, "Domain", index)) {
+        if (!value.empty()) starts.push_back({false, value, remote_keys.Entry(index)});
+      } else if (MatchIndexedKey(rest, "Enabled", index)) {
+        if (StartsWithLetter(value, 'Y')) remote_keys[index].enabled = true;
+      } else if (MatchIndexedKey(rest, "Destination", index)) {
+        remote_keys[index].destination = value;
+      } else if (MatchIndexedKey(rest, "Recipient", index)) {
+        remote_keys[index].recipient = value;
+      } else if (MatchIndexedKey(rest, "Unknown", index)) {
+        if (StartsWithLetter(value, 'F')) remote_keys[index].forward = true;
+      } else if (MatchIndexedKey(rest, "Lookup", index)) {
+        if (StartsWithLetter(value, 'Y')) remote_keys[index].lookup = true;
+      }
     }
-  }
+  });
+  size_t hosted_rows = 0;
+  for (const Start& start : starts) hosted_rows += start.hosted;
+  lists.hosted.reserve(hosted_rows);
+  lists.remote.reserve(starts.size() - hosted_rows);
   for (const Start& start : starts) {
-    const std::string& name = lines[start.line].value;
-    if (name.empty()) continue;
     if (start.hosted) {
-      HostedKeys keys;
-      if (auto it = hosted_keys.find(start.index); it != hosted_keys.end()) keys = it->second;
-      lists.hosted.push_back({keys.enabled, name, !keys.discard});
+      const HostedKeys& keys = hosted_keys.At(start.entry);
+      lists.hosted.push_back({keys.enabled, std::string(start.name), !keys.discard});
     } else {
-      RemoteKeys keys;
-      if (auto it = remote_keys.find(start.index); it != remote_keys.end()) keys = it->second;
-      lists.remote.push_back(
-          {keys.enabled, name, keys.destination, keys.lookup, keys.forward, keys.recipient});
+      const RemoteKeys& keys = remote_keys.At(start.entry);
+      lists.remote.push_back({keys.enabled, std::string(start.name), std::string(keys.destination),
+                              keys.lookup, keys.forward, std::string(keys.recipient)});
     }
   }
   return lists;
@@ -86,34 +88,46 @@ DomainLists ReadDomainFile(const std::string& config_dir) {
   return file;
 }
 
-std::string DomainFileBytes(const std::vector<HostedDomainRecord>& hosted,
-                            const std::vector<RemoteDomainRecord>& remote) {
-  ConfigWriter out;
+namespace {
+
+void WriteDomainLines(ConfigWriter& out, const std::vector<HostedDomainRecord>& hosted,
+                      const std::vector<RemoteDomainRecord>& remote) {
+  IndexedKey key;
   out.Section("LocalHosts");
   std::uint32_t n = 1;
   for (auto row = hosted.rbegin(); row != hosted.rend(); ++row, ++n) {
     std::string index = IndexText(n, 16);
-    out.Setting("HostDomain" + index, row->name);
-    out.YesNo("HostEnabled" + index, row->enabled);
-    out.Setting("HostUnknown" + index, row->unknownToPostMaster ? "PostMaster" : "Discard");
+    out.Setting(key("HostDomain", index), row->name);
+    out.YesNo(key("HostEnabled", index), row->enabled);
+    out.Setting(key("HostUnknown", index), row->unknownToPostMaster ? "PostMaster" : "Discard");
   }
   out.Section("RemoteHosts");
   n = 1;
   for (auto row = remote.rbegin(); row != remote.rend(); ++row, ++n) {
     std::string index = IndexText(n, 16);
-    out.Setting("RemoteDomain" + index, row->name);
-    out.Setting("RemoteDestination" + index, row->destination);
-    out.Setting("RemoteRecipient" + index, row->recipient);
-    out.YesNo("RemoteEnabled" + index, row->enabled);
-    out.Setting("RemoteUnknown" + index, row->unknownForward ? "Forward" : "Discard");
-    out.YesNo("RemoteLookup" + index, row->localLookup);
+    out.Setting(key("RemoteDomain", index), row->name);
+    out.Setting(key("RemoteDestination", index), row->destination);
+    out.Setting(key("RemoteRecipient", index), row->recipient);
+    out.YesNo(key("RemoteEnabled", index), row->enabled);
+    out.Setting(key("RemoteUnknown", index), row->unknownForward ? "Forward" : "Discard");
+    out.YesNo(key("RemoteLookup", index), row->localLookup);
   }
+}
+
+}  // namespace
+
+std::string DomainFileBytes(const std::vector<HostedDomainRecord>& hosted,
+                            const std::vector<RemoteDomainRecord>& remote) {
+  ConfigWriter out;
+  WriteDomainLines(out, hosted, remote);
   return out.Take();
 }
 
 bool WriteDomainFile(const std::string& config_dir, const std::vector<HostedDomainRecord>& hosted,
                      const std::vector<RemoteDomainRecord>& remote, std::string* error) {
-  return WriteConfigDirFile(config_dir, kDomainFileName, DomainFileBytes(hosted, remote), error);
+  return WriteConfigDirFile(
+      config_dir, kDomainFileName,
+      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error);
 }
 
 }  // namespace tovik

@@ -7,8 +7,9 @@ namespace tovik {
 
 ReplaceFile ParseReplaceFile(std::string_view bytes) {
   ReplaceFile file;
-  ForEachSetting(bytes, file.status, [&](const std::string& key, const std::string& value) {
-    if (!key.empty() && !value.empty()) file.rules.push_back({key, value});
+  ForEachSettingView(bytes, file.status, [&](std::string_view key, std::string_view value) {
+    if (!key.empty() && !value.empty())
+      file.rules.push_back({std::string(key), std::string(value)});
   });
   return file;
 }
@@ -21,16 +22,26 @@ ReplaceFile ReadReplaceFile(const std::string& config_dir) {
   return file;
 }
 
-std::string ReplaceFileBytes(const std::vector<ReplacementRule>& rules) {
-  ConfigWriter out;
+namespace {
+
+void WriteReplaceLines(ConfigWriter& out, const std::vector<ReplacementRule>& rules) {
   out.Section("Replace");
   for (const ReplacementRule& rule : rules) out.Setting(rule.criteria, rule.replacement);
+}
+
+}  // namespace
+
+std::string ReplaceFileBytes(const std::vector<ReplacementRule>& rules) {
+  ConfigWriter out;
+  WriteReplaceLines(out, rules);
   return out.Take();
 }
 
 bool WriteReplaceFile(const std::string& config_dir, const std::vector<ReplacementRule>& rules,
                       std::string* error) {
-  return WriteConfigDirFile(config_dir, kReplaceFileName, ReplaceFileBytes(rules), error);
+  return WriteConfigDirFile(
+      config_dir, kReplaceFileName, [&](ConfigWriter& out) { WriteReplaceLines(out, rules); },
+      error);
 }
 
 }  // namespace tovik

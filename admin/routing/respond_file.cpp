@@ -1,18 +1,29 @@
 #include "admin/routing/respond_file.h"
 
-#include <unordered_map>
-#include <unordered_set>
-
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
 
 namespace tovik {
 namespace {
 
+constexpr int kNoAttachment = -1;
+
+// One AttachFile line, chained to the next one of the same index text.
+struct Attachment {
+  std::string_view path;
+  int next = kNoAttachment;
+};
+
 // What the lines of one index text say: the last text of each key, attachments in order.
 struct ResponderKeys {
-  std::string subject, messagePath, replyTo, subscribe, unsubscribe;
-  std::vector<std::string> attachments;
+  std::string_view subject, messagePath, replyTo, subscribe, unsubscribe;
+  int first_attachment = kNoAttachment, last_attachment = kNoAttachment;
+};
+
+// An entry's starting line: its address and its index text's entry.
+struct Start {
+  std::string_view address;
+  size_t entry;
 };
 
 }  // namespace
@@ -20,20 +31,19 @@ struct ResponderKeys {
 RespondFile ParseRespondFile(std::string_view bytes,
                              const std::vector<std::string>& mailing_lists) {
   RespondFile file;
-  std::vector<SettingLine> lines = CollectSettingLines(bytes, file.status);
-  std::unordered_set<std::string> lists;
-  for (const std::string& list : mailing_lists) lists.insert(FoldIndex(list));
-  auto listed = [&](const std::string& value) { return lists.count(FoldIndex(value)) > 0; };
+  IndexTable<bool> lists;
+  for (const std::string& list : mailing_lists) lists[list] = true;
+  auto listed = [&](std::string_view value) { return lists.Find(value) != nullptr; };
 
-  std::unordered_map<std::string, ResponderKeys> keys;
-  std::vector<std::pair<size_t, std::string>> starts;
-  std::string index;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& key = lines[i].key;
-    const std::string& value = lines[i].value;
+  SettingReader reader(bytes);
+  IndexTable<ResponderKeys> keys;
+  std::vector<Attachment> attachments;
+  std::vector<Start> starts;
+  std::string_view index;
+  reader.ForEach(file.status, [&](std::string_view key, std::string_view value) {
     if (MatchIndexedKey(key, "ResponderAddress", index)) {
       // Only a starting line needs a value that is not empty after trimming.
-      if (!value.empty()) starts.emplace_back(i, index);
+      if (!value.empty()) starts.push_back({value, keys.Entry(index)});
     } else if (MatchIndexedKey(key, "Subject", index)) {
       keys[index].subject = value;
     } else if (MatchIndexedKey(key, "MessagePath", index)) {
@@ -45,22 +55,28 @@ RespondFile ParseRespondFile(std::string_view bytes,
     } else if (MatchIndexedKey(key, "UnSubscribe", index)) {
       if (listed(value)) keys[index].unsubscribe = value;
     } else if (MatchIndexedKey(key, "AttachFile", index)) {
-      keys[index].attachments.push_back(value);
+      ResponderKeys& k = keys[index];
+      int added = static_cast<int>(attachments.size());
+      attachments.push_back({value});
+      if (k.last_attachment == kNoAttachment)
+        k.first_attachment = added;
+      else
+        attachments[k.last_attachment].next = added;
+      k.last_attachment = added;
     }
-  }
-  for (const auto& [line, start_index] : starts) {
-    ResponderRecord record;
-    record.address = lines[line].value;
-    if (auto it = keys.find(start_index); it != keys.end()) {
-      const ResponderKeys& k = it->second;
-      record.subject = k.subject;
-      record.messagePath = k.messagePath;
-      record.replyTo = k.replyTo;
-      record.subscribe = k.subscribe;
-      record.unsubscribe = k.unsubscribe;
-      record.attachments = k.attachments;
-    }
-    file.responders.push_back(std::move(record));
+  });
+  file.responders.reserve(starts.size());
+  for (const Start& start : starts) {
+    const ResponderKeys& k = keys.At(start.entry);
+    ResponderRecord& record = file.responders.emplace_back();
+    record.address = start.address;
+    record.subject = k.subject;
+    record.messagePath = k.messagePath;
+    record.replyTo = k.replyTo;
+    record.subscribe = k.subscribe;
+    record.unsubscribe = k.unsubscribe;
+    for (int a = k.first_attachment; a != kNoAttachment; a = attachments[a].next)
+      record.attachments.emplace_back(attachments[a].path);
   }
   return file;
 }
@@ -81,28 +97,42 @@ void TrimResponderTexts(ResponderRecord& record) {
   TrimBlanks(record.unsubscribe);
 }
 
-std::string RespondFileBytes(const std::vector<ResponderRecord>& responders) {
-  ConfigWriter out;
+namespace {
+
+void WriteRespondLines(ConfigWriter& out, const std::vector<ResponderRecord>& responders) {
+  IndexedKey key;
   out.Section("AutoResponders");
   std::uint32_t n = 0;
-  for (const ResponderRecord& row : responders) {
-    ResponderRecord r = row;
-    TrimResponderTexts(r);
+  for (const ResponderRecord& r : responders) {
+    // The texts TrimResponderTexts trims, trimmed here without copying the record.
+    std::string_view subject = TrimmedBlanks(r.subject);
+    std::string_view message_path = TrimmedBlanks(r.messagePath);
+    std::string_view subscribe = TrimmedBlanks(r.subscribe);
+    std::string_view unsubscribe = TrimmedBlanks(r.unsubscribe);
     std::string index = IndexText(n++, 10);
-    out.Setting("ResponderAddress" + index, r.address);
-    if (!r.subject.empty()) out.Setting("Subject" + index, r.subject);
-    if (!r.messagePath.empty()) out.Setting("MessagePath" + index, r.messagePath);
-    if (!r.replyTo.empty()) out.Setting("ReplyTo" + index, r.replyTo);
-    if (!r.subscribe.empty()) out.Setting("Subscribe" + index, r.subscribe);
-    if (!r.unsubscribe.empty()) out.Setting("UnSubscribe" + index, r.unsubscribe);
-    for (const std::string& path : r.attachments) out.Setting("AttachFile" + index, path);
+    out.Setting(key("ResponderAddress", index), r.address);
+    if (!subject.empty()) out.Setting(key("Subject", index), subject);
+    if (!message_path.empty()) out.Setting(key("MessagePath", index), message_path);
+    if (!r.replyTo.empty()) out.Setting(key("ReplyTo", index), r.replyTo);
+    if (!subscribe.empty()) out.Setting(key("Subscribe", index), subscribe);
+    if (!unsubscribe.empty()) out.Setting(key("UnSubscribe", index), unsubscribe);
+    for (const std::string& path : r.attachments) out.Setting(key("AttachFile", index), path);
   }
+}
+
+}  // namespace
+
+std::string RespondFileBytes(const std::vector<ResponderRecord>& responders) {
+  ConfigWriter out;
+  WriteRespondLines(out, responders);
   return out.Take();
 }
 
 bool WriteRespondFile(const std::string& config_dir, const std::vector<ResponderRecord>& responders,
                       std::string* error) {
-  return WriteConfigDirFile(config_dir, kRespondFileName, RespondFileBytes(responders), error);
+  return WriteConfigDirFile(
+      config_dir, kRespondFileName, [&](ConfigWriter& out) { WriteRespondLines(out, responders); },
+      error);
 }
 
 }  // namespace tovik

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,9 +16,8 @@ class RowRecords {
  public:
   // Gives `row` a record of its own and returns it.
   Record& Give(ui::ReportListModel& list, int row, Record record) {
-    auto owned = std::make_unique<Record>(std::move(record));
-    Record* held = owned.get();
-    records_.emplace(held, std::move(owned));
+    Record* held = NewRecord();
+    *held = std::move(record);
     list.SetItemData(row, reinterpret_cast<std::uintptr_t>(held));
     return *held;
   }
@@ -33,7 +31,11 @@ class RowRecords {
   // Deletes the row and releases its record.
   void DeleteRow(ui::ReportListModel& list, int row) {
     if (row < 0 || row >= list.RowCount()) return;
-    records_.erase(Of(list, row));
+    if (Record* r = Of(list, row)) {
+      std::destroy_at(r);  // releases what the record holds; the place is used again
+      std::construct_at(r);
+      free_.push_back(r);
+    }
     list.DeleteRow(row);
   }
 
@@ -46,10 +48,33 @@ class RowRecords {
     return out;
   }
 
-  void ReleaseAll() { records_.clear(); }
+  void ReleaseAll() {
+    blocks_.clear();
+    free_.clear();
+    used_ = kBlockSize;
+  }
 
  private:
-  std::unordered_map<const Record*, std::unique_ptr<Record>> records_;
+  // Records live in blocks that never move, so a row's pointer stays valid; places of
+  // released records are used again before a new block is taken.
+  static constexpr size_t kBlockSize = 256;
+
+  Record* NewRecord() {
+    if (!free_.empty()) {
+      Record* r = free_.back();
+      free_.pop_back();
+      return r;
+    }
+    if (used_ == kBlockSize) {
+      blocks_.push_back(std::make_unique<Record[]>(kBlockSize));
+      used_ = 0;
+    }
+    return &blocks_.back()[used_++];
+  }
+
+  std::vector<std::unique_ptr<Record[]>> blocks_;
+  std::vector<Record*> free_;
+  size_t used_ = kBlockSize;  // records taken from the last block
 };
 
 }  // namespace tovik

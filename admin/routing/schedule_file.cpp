@@ -38,7 +38,7 @@ ScheduleFile ParseScheduleFile(std::string_view bytes) {
   ScheduleFile file;
   ScheduleTimers& t = file.timers;
   std::vector<ScheduleEntry> bottom_up;  // each accepted row goes on top of the list
-  ForEachSetting(bytes, file.status, [&](const std::string& key, const std::string& value) {
+  ForEachSettingView(bytes, file.status, [&](std::string_view key, std::string_view value) {
     if (KeyEquals(key, "ProcessLocal")) {
       t.processLocal = ConvertNumber(value);
     } else if (KeyEquals(key, "ProcessRemote")) {
@@ -82,11 +82,12 @@ void CorrectScheduleRanges(ScheduleTimers& t) {
   t.maxMailAge = Corrected(t.maxMailAge, 0, 239);
 }
 
-std::string ScheduleFileBytes(const ScheduleTimers& timers,
-                              const std::vector<ScheduleEntry>& entries) {
+namespace {
+
+void WriteScheduleLines(ConfigWriter& out, const ScheduleTimers& timers,
+                        const std::vector<ScheduleEntry>& entries) {
   ScheduleTimers t = timers;
   CorrectScheduleRanges(t);
-  ConfigWriter out;
   out.Section("Timers");
   out.Number("ProcessLocal", t.processLocal);
   out.Number("ProcessRemote", t.processRemote);
@@ -104,13 +105,22 @@ std::string ScheduleFileBytes(const ScheduleTimers& timers,
   out.Section("Schedule");
   for (auto row = entries.rbegin(); row != entries.rend(); ++row)
     out.Setting("ProcessAt", row->day.substr(0, 2) + " " + row->time);
+}
+
+}  // namespace
+
+std::string ScheduleFileBytes(const ScheduleTimers& timers,
+                              const std::vector<ScheduleEntry>& entries) {
+  ConfigWriter out;
+  WriteScheduleLines(out, timers, entries);
   return out.Take();
 }
 
 bool WriteScheduleFile(const std::string& config_dir, const ScheduleTimers& timers,
                        const std::vector<ScheduleEntry>& entries, std::string* error) {
-  return WriteConfigDirFile(config_dir, kScheduleFileName, ScheduleFileBytes(timers, entries),
-                            error);
+  return WriteConfigDirFile(
+      config_dir, kScheduleFileName,
+      [&](ConfigWriter& out) { WriteScheduleLines(out, timers, entries); }, error);
 }
 
 }  // namespace tovik

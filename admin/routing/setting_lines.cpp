@@ -5,27 +5,6 @@
 
 namespace tovik {
 
-std::vector<SettingLine> CollectSettingLines(std::string_view bytes, ReadStatus& status) {
-  std::vector<SettingLine> lines;
-  ForEachSetting(bytes, status, [&](const std::string& key, const std::string& value) {
-    lines.push_back({key, value});
-  });
-  return lines;
-}
-
-std::string FoldIndex(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  return out;
-}
-
-bool MatchIndexedKey(std::string_view key, std::string_view stem, std::string& index) {
-  if (key.size() <= stem.size() || !KeyEquals(key.substr(0, stem.size()), stem)) return false;
-  index = FoldIndex(key.substr(stem.size()));
-  return true;
-}
-
 bool ReadConfigDirFile(const std::string& config_dir, std::string_view name, std::string& bytes) {
   std::string dir = platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir));
   auto content = platform::ReadWholeFile(platform::FindInDirectory(dir, name));
@@ -34,9 +13,18 @@ bool ReadConfigDirFile(const std::string& config_dir, std::string_view name, std
 }
 
 bool WriteConfigDirFile(const std::string& config_dir, std::string_view name,
-                        std::string_view bytes, std::string* error) {
+                        const std::function<void(ConfigWriter& out)>& write, std::string* error) {
   std::string dir = platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir));
-  return platform::WriteFileAtomically(platform::FindInDirectory(dir, name), bytes, error);
+  platform::AtomicFile file;
+  bool ok = file.Open(platform::FindInDirectory(dir, name));
+  if (ok) {
+    ConfigWriter out([&file](std::string_view piece) { file.Write(piece); });
+    write(out);
+    out.Finish();
+    ok = file.Commit();
+  }
+  if (!ok && error) *error = file.error();
+  return ok;
 }
 
 }  // namespace tovik

@@ -1,40 +1,159 @@
-// The setting lines of a configuration file, collected once so that the list readers
-// can pair indexed keys in one pass instead of rescanning the file for every entry.
+// What the list readers share: the reading loop with texts that stay valid for the
+// whole reading, indexed-key matching, and a table from index texts to what their lines
+// say, so that indexed keys are paired in one pass without copying any text.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "admin/core/config_syntax.h"
+#include "admin/core/config_writer.h"
+#include "platform/ascii_case.h"
 
 namespace tovik {
 
-struct SettingLine {
-  std::string key;    // trimmed
-  std::string value;  // trimmed
+// Runs the standard reading loop over a file's bytes (which must outlive the reader)
+// and hands on trimmed texts that stay valid as long as the reader: views into the
+// bytes, or copies kept here for the rare lines that had to be read byte by byte.
+class SettingReader {
+ public:
+  explicit SettingReader(std::string_view bytes) : bytes_(bytes) {}
+  SettingReader(const SettingReader&) = delete;
+  SettingReader& operator=(const SettingReader&) = delete;
+
+  // Calls `apply(std::string_view key, std::string_view value)` for every setting line
+  // in file order; `status.cut_short` tells of an over-long line that ended the reading.
+  template <class Apply>
+  void ForEach(ReadStatus& status, Apply&& apply) {
+    ForEachSettingView(bytes_, status, [&](std::string_view key, std::string_view value) {
+      apply(Keep(key), Keep(value));
+    });
+  }
+
+ private:
+  std::string_view Keep(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.data() >= bytes_.data() && text.data() < bytes_.data() + bytes_.size()) return text;
+    return kept_.emplace_back(text);
+  }
+
+  std::string_view bytes_;
+  std::deque<std::string> kept_;  // a deque never moves what it holds
 };
 
-// Every line that the standard reading loop hands on (first character not a space,
-// '#', ';' or '['; an '='; key and value non-empty before trimming), trimmed, in file
-// order. Reading ends where the loop ends; `status.cut_short` tells of an over-long line.
-std::vector<SettingLine> CollectSettingLines(std::string_view bytes, ReadStatus& status);
-
-// The form in which index texts are compared: 'A'..'Z' folded onto 'a'..'z'.
-std::string FoldIndex(std::string_view text);
-
 // True when `key` begins with `stem` (compared without regard to case) and has at least
-// one more character; `index` then receives the rest of the key in folded form.
-bool MatchIndexedKey(std::string_view key, std::string_view stem, std::string& index);
+// one more character; `index` then views the rest of the key.
+inline bool MatchIndexedKey(std::string_view key, std::string_view stem, std::string_view& index) {
+  if (key.size() <= stem.size() || !platform::EqualsIgnoringCase(key.substr(0, stem.size()), stem))
+    return false;
+  index = key.substr(stem.size());
+  return true;
+}
+
+// Index texts, compared without regard to case ('A'..'Z' fold onto 'a'..'z'), each with
+// a value of its own. The texts are viewed, not copied: they must outlive the table.
+template <class T>
+class IndexTable {
+ public:
+  // The number of `index`'s entry, added with a default value when it is new. Entry
+  // numbers stay valid as the table grows.
+  size_t Entry(std::string_view index) {
+    // The keys of one entry mostly stand together: try the entry found last first.
+    if (last_ < entries_.size() && platform::EqualsIgnoringCase(entries_[last_].index, index))
+      return last_;
+    last_ = Lookup(index);
+    return last_;
+  }
+  T& operator[](std::string_view index) { return entries_[Entry(index)].value; }
+  T& At(size_t entry) { return entries_[entry].value; }
+  const T& At(size_t entry) const { return entries_[entry].value; }
+
+  // The value of `index`, or nullptr when the table has no such index.
+  const T* Find(std::string_view index) const {
+    if (slots_.empty()) return nullptr;
+    std::uint64_t hash = Hash(index);
+    for (size_t s = Home(hash);; s = (s + 1) & (slots_.size() - 1)) {
+      std::uint32_t e = slots_[s];
+      if (e == 0) return nullptr;
+      const Item& item = entries_[e - 1];
+      if (item.hash == hash && platform::EqualsIgnoringCase(item.index, index)) return &item.value;
+    }
+  }
+
+ private:
+  struct Item {
+    std::string_view index;
+    std::uint64_t hash;
+    T value;
+  };
+
+  size_t Lookup(std::string_view index) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    std::uint64_t hash = Hash(index);
+    for (size_t s = Home(hash);; s = (s + 1) & (slots_.size() - 1)) {
+      std::uint32_t e = slots_[s];
+      if (e == 0) {
+        entries_.push_back({index, hash, T()});
+        slots_[s] = static_cast<std::uint32_t>(entries_.size());
+        return entries_.size() - 1;
+      }
+      const Item& item = entries_[e - 1];
+      if (item.hash == hash && platform::EqualsIgnoringCase(item.index, index)) return e - 1;
+    }
+  }
+
+  static std::uint64_t Hash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (char c : text)
+      h = (h ^ platform::FoldAscii(static_cast<unsigned char>(c))) * 1099511628211ull;
+    return h;
+  }
+  size_t Home(std::uint64_t hash) const {
+    return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<std::uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    slots_.swap(slots);
+    for (size_t e = 0; e < entries_.size(); ++e) {
+      size_t s = Home(entries_[e].hash);
+      while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
+      slots_[s] = static_cast<std::uint32_t>(e + 1);
+    }
+  }
+
+  std::vector<Item> entries_;
+  std::vector<std::uint32_t> slots_;       // entry number + 1; 0 marks a free slot
+  size_t last_ = static_cast<size_t>(-1);  // the entry found last
+};
+
+// Builds "stem" + "index" keys for a writer in one buffer of its own.
+class IndexedKey {
+ public:
+  std::string_view operator()(std::string_view stem, std::string_view index) {
+    key_.assign(stem);
+    key_.append(index);
+    return key_;
+  }
+
+ private:
+  std::string key_;
+};
 
 // Reads `name` from the configuration directory (a text ending with the separator),
 // found without regard to case. False, with `bytes` empty, when there is no such file.
 bool ReadConfigDirFile(const std::string& config_dir, std::string_view name, std::string& bytes);
 
-// Replaces `name` in the configuration directory atomically: an existing file is found
-// without regard to case and keeps its own name; a new one gets `name`. False, with the
-// reason in `error`, when the file could not be written; the old file then stays.
+// Replaces `name` in the configuration directory atomically with what `write` puts into
+// the writer it is given (handed on to the file in pieces as it is built): an existing
+// file is found without regard to case and keeps its own name; a new one gets `name`.
+// False, with the reason in `error`, when the file could not be written; the old file
+// then stays.
 bool WriteConfigDirFile(const std::string& config_dir, std::string_view name,
-                        std::string_view bytes, std::string* error);
+                        const std::function<void(ConfigWriter& out)>& write, std::string* error);
 
 }  // namespace tovik
