@@ -90,27 +90,29 @@ DomainLists ReadDomainFile(const std::string& config_dir) {
 
 namespace {
 
-void WriteDomainLines(ConfigWriter& out, const std::vector<HostedDomainRecord>& hosted,
-                      const std::vector<RemoteDomainRecord>& remote) {
+template <class HostedRows, class RemoteRows>
+void WriteDomainLines(ConfigWriter& out, const HostedRows& hosted, const RemoteRows& remote) {
   IndexedKey key;
   out.Section("LocalHosts");
   std::uint32_t n = 1;
-  for (auto row = hosted.rbegin(); row != hosted.rend(); ++row, ++n) {
+  for (auto it = hosted.rbegin(); it != hosted.rend(); ++it, ++n) {
+    const HostedDomainRecord& row = RecordOf(*it);
     std::string index = IndexText(n, 16);
-    out.Setting(key("HostDomain", index), row->name);
-    out.YesNo(key("HostEnabled", index), row->enabled);
-    out.Setting(key("HostUnknown", index), row->unknownToPostMaster ? "PostMaster" : "Discard");
+    out.Setting(key("HostDomain", index), row.name);
+    out.YesNo(key("HostEnabled", index), row.enabled);
+    out.Setting(key("HostUnknown", index), row.unknownToPostMaster ? "PostMaster" : "Discard");
   }
   out.Section("RemoteHosts");
   n = 1;
-  for (auto row = remote.rbegin(); row != remote.rend(); ++row, ++n) {
+  for (auto it = remote.rbegin(); it != remote.rend(); ++it, ++n) {
+    const RemoteDomainRecord& row = RecordOf(*it);
     std::string index = IndexText(n, 16);
-    out.Setting(key("RemoteDomain", index), row->name);
-    out.Setting(key("RemoteDestination", index), row->destination);
-    out.Setting(key("RemoteRecipient", index), row->recipient);
-    out.YesNo(key("RemoteEnabled", index), row->enabled);
-    out.Setting(key("RemoteUnknown", index), row->unknownForward ? "Forward" : "Discard");
-    out.YesNo(key("RemoteLookup", index), row->localLookup);
+    out.Setting(key("RemoteDomain", index), row.name);
+    out.Setting(key("RemoteDestination", index), row.destination);
+    out.Setting(key("RemoteRecipient", index), row.recipient);
+    out.YesNo(key("RemoteEnabled", index), row.enabled);
+    out.Setting(key("RemoteUnknown", index), row.unknownForward ? "Forward" : "Discard");
+    out.YesNo(key("RemoteLookup", index), row.localLookup);
   }
 }
 
@@ -125,6 +127,14 @@ std::string DomainFileBytes(const std::vector<HostedDomainRecord>& hosted,
 
 bool WriteDomainFile(const std::string& config_dir, const std::vector<HostedDomainRecord>& hosted,
                      const std::vector<RemoteDomainRecord>& remote, std::string* error) {
+  return WriteConfigDirFile(
+      config_dir, kDomainFileName,
+      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error);
+}
+
+bool WriteDomainFile(const std::string& config_dir,
+                     const std::vector<const HostedDomainRecord*>& hosted,
+                     const std::vector<const RemoteDomainRecord*>& remote, std::string* error) {
   return WriteConfigDirFile(
       config_dir, kDomainFileName,
       [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error);

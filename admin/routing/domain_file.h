@@ -49,5 +49,9 @@ std::string DomainFileBytes(const std::vector<HostedDomainRecord>& hosted,
 // Replaces DOMAIN.DAT atomically; false, with the reason in `error`, on failure.
 bool WriteDomainFile(const std::string& config_dir, const std::vector<HostedDomainRecord>& hosted,
                      const std::vector<RemoteDomainRecord>& remote, std::string* error);
+// The same from the rows' own records, without copying them.
+bool WriteDomainFile(const std::string& config_dir,
+                     const std::vector<const HostedDomainRecord*>& hosted,
+                     const std::vector<const RemoteDomainRecord*>& remote, std::string* error);
 
 }  // namespace tovik

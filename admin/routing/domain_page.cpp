@@ -99,7 +99,8 @@ bool CPropPageDomain::OnInitDialog() {
 
 bool CPropPageDomain::OnApply() {
   file_.Write(*this, [this](std::string* error) {
-    return WriteDomainFile(config_dir_, HostedRecords(), RemoteRecords(), error);
+    return WriteDomainFile(config_dir_, hosted_.InRowOrderRefs(Ctl(kIdHostedList).list),
+                           remote_.InRowOrderRefs(Ctl(kIdRemoteList).list), error);
   });
   return AdminPage::OnApply();
 }

@@ -99,11 +99,13 @@ void TrimResponderTexts(ResponderRecord& record) {
 
 namespace {
 
-void WriteRespondLines(ConfigWriter& out, const std::vector<ResponderRecord>& responders) {
+template <class Rows>
+void WriteRespondLines(ConfigWriter& out, const Rows& responders) {
   IndexedKey key;
   out.Section("AutoResponders");
   std::uint32_t n = 0;
-  for (const ResponderRecord& r : responders) {
+  for (const auto& row : responders) {
+    const ResponderRecord& r = RecordOf(row);
     // The texts TrimResponderTexts trims, trimmed here without copying the record.
     std::string_view subject = TrimmedBlanks(r.subject);
     std::string_view message_path = TrimmedBlanks(r.messagePath);
@@ -130,6 +132,13 @@ std::string RespondFileBytes(const std::vector<ResponderRecord>& responders) {
 
 bool WriteRespondFile(const std::string& config_dir, const std::vector<ResponderRecord>& responders,
                       std::string* error) {
+  return WriteConfigDirFile(
+      config_dir, kRespondFileName, [&](ConfigWriter& out) { WriteRespondLines(out, responders); },
+      error);
+}
+
+bool WriteRespondFile(const std::string& config_dir,
+                      const std::vector<const ResponderRecord*>& responders, std::string* error) {
   return WriteConfigDirFile(
       config_dir, kRespondFileName, [&](ConfigWriter& out) { WriteRespondLines(out, responders); },
       error);

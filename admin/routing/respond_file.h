@@ -44,5 +44,8 @@ void TrimResponderTexts(ResponderRecord& record);
 std::string RespondFileBytes(const std::vector<ResponderRecord>& responders);
 bool WriteRespondFile(const std::string& config_dir, const std::vector<ResponderRecord>& responders,
                       std::string* error);
+// The same from the rows' own records, without copying them.
+bool WriteRespondFile(const std::string& config_dir,
+                      const std::vector<const ResponderRecord*>& responders, std::string* error);
 
 }  // namespace tovik

@@ -90,8 +90,8 @@ bool CPropPageResponders::OnApply() {
   auto& list = List(kIdResponderList);
   for (int row = 0; row < list.RowCount(); ++row)
     if (ResponderRecord* r = responders_.Of(list, row)) TrimResponderTexts(*r);
-  file_.Write(*this, [this](std::string* error) {
-    return WriteRespondFile(config_dir_, Responders(), error);
+  file_.Write(*this, [this, &list](std::string* error) {
+    return WriteRespondFile(config_dir_, responders_.InRowOrderRefs(list), error);
   });
   return AdminPage::OnApply();
 }

@@ -48,6 +48,15 @@ class RowRecords {
     return out;
   }
 
+  // Every row's record, top row first, without copies: valid while the rows stay.
+  std::vector<const Record*> InRowOrderRefs(const ui::ReportListModel& list) const {
+    std::vector<const Record*> out;
+    out.reserve(list.RowCount());
+    for (int row = 0; row < list.RowCount(); ++row)
+      if (const Record* r = Of(list, row)) out.push_back(r);
+    return out;
+  }
+
   void ReleaseAll() {
     blocks_.clear();
     free_.clear();

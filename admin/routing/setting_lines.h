@@ -131,6 +131,16 @@ class IndexTable {
   size_t last_ = static_cast<size_t>(-1);  // the entry found last
 };
 
+// A writer's row, held as a record or as a pointer to one.
+template <class Record>
+const Record& RecordOf(const Record& row) {
+  return row;
+}
+template <class Record>
+const Record& RecordOf(const Record* row) {
+  return *row;
+}
+
 // Builds "stem" + "index" keys for a writer in one buffer of its own.
 class IndexedKey {
  public:

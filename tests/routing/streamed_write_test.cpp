@@ -1,5 +1,6 @@
 // Files written through the configuration directory are built and handed to the file in
-// pieces; what lands on disk must be exactly the bytes the writers give in one string.
+// pieces, from records or from pointers to the rows' records; what lands on disk must be
+// exactly the bytes the writers give in one string.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,7 +48,19 @@ std::vector<StreamedCase> Cases() {
           {"a" + n + "@x", " subject " + n, "/m/" + n, "", "", "", {"/f/" + n, "/g/" + n}});
     }
   }
+  static std::vector<const HostedDomainRecord*> hosted_refs;
+  static std::vector<const RemoteDomainRecord*> remote_refs;
+  static std::vector<const ResponderRecord*> responder_refs;
+  if (hosted_refs.empty()) {
+    for (const auto& r : hosted) hosted_refs.push_back(&r);
+    for (const auto& r : remote) remote_refs.push_back(&r);
+    for (const auto& r : responders) responder_refs.push_back(&r);
+  }
   return {
+      {"DOMAIN.DAT", [] { return DomainFileBytes(hosted, remote); },
+       [](auto& d, auto* e) { return WriteDomainFile(d, hosted_refs, remote_refs, e); }},
+      {"RESPOND.DAT", [] { return RespondFileBytes(responders); },
+       [](auto& d, auto* e) { return WriteRespondFile(d, responder_refs, e); }},
       {"DOMAIN.DAT", [] { return DomainFileBytes(hosted, remote); },
        [](auto& d, auto* e) { return WriteDomainFile(d, hosted, remote, e); }},
       {"CONNECT.DAT", [] { return ConnectFileBytes({}, connectors); },
