@@ -20,10 +20,13 @@ int RunApply(const Args& args) {
   }
   if (base.empty()) return UsageError("apply", "--base DIR is required");
 
-  HeadlessAdmin admin(base, create);
-  if (!admin.SetUp()) return 1;
-  if (!admin.RunSheet(nullptr, true)) return 1;
-  return admin.WriteSettings() ? 0 : 1;
+  // The process ends right after the command: its memory goes back with the exit, so
+  // the pages and every row of their lists are not torn down one by one (on a large
+  // site that takes as long as reading a file). Nothing is left to do at tear-down.
+  auto* admin = new HeadlessAdmin(base, create);
+  if (!admin->SetUp()) return 1;
+  if (!admin->RunSheet(nullptr, true)) return 1;
+  return admin->WriteSettings() ? 0 : 1;
 }
 
 CommandRegistration reg({
