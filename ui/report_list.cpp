@@ -31,9 +31,10 @@ void ReportListModel::InsertColumn(int index, std::string header, int width) {
 
 int ReportListModel::InsertRow(int index, std::string text) {
   index = std::clamp(index, 0, RowCount());
-  Row row;
-  row.cells.push_back(std::move(text));
-  rows_.insert(rows_.begin() + index, std::move(row));
+  if (index == RowCount())
+    rows_.push_back({std::move(text), {}, false, 0});
+  else
+    rows_.insert(rows_.begin() + index, Row{std::move(text), {}, false, 0});
   if (focused_ >= index) ++focused_;
   if (observer_) observer_->ListRowsInserted(id_, index, 1);
   return index;
@@ -41,7 +42,7 @@ int ReportListModel::InsertRow(int index, std::string text) {
 
 int ReportListModel::InsertSorted(std::string text) {
   auto it = std::upper_bound(rows_.begin(), rows_.end(), text, [](const std::string& t, const Row& r) {
-    return CompareIgnoringCase(t, r.cells.empty() ? kEmpty : r.cells[0]) < 0;
+    return CompareIgnoringCase(t, r.first) < 0;
   });
   return InsertRow(static_cast<int>(it - rows_.begin()), std::move(text));
 }
@@ -50,7 +51,15 @@ void ReportListModel::AppendRows(std::vector<std::vector<std::string>> rows) {
   if (rows.empty()) return;
   int first = RowCount();
   rows_.reserve(rows_.size() + rows.size());
-  for (auto& cells : rows) rows_.push_back({std::move(cells), false, 0});
+  for (auto& cells : rows) {
+    Row& row = rows_.emplace_back();
+    if (cells.empty()) continue;
+    row.first = std::move(cells[0]);
+    if (cells.size() > 1) {
+      cells.erase(cells.begin());
+      row.more = std::move(cells);
+    }
+  }
   if (observer_) observer_->ListRowsInserted(id_, first, static_cast<int>(rows.size()));
 }
 
@@ -72,15 +81,20 @@ void ReportListModel::DeleteAll() {
 
 const std::string& ReportListModel::Text(int row, int column) const {
   if (row < 0 || row >= RowCount() || column < 0) return kEmpty;
-  const auto& cells = rows_[row].cells;
-  return column < static_cast<int>(cells.size()) ? cells[column] : kEmpty;
+  const Row& r = rows_[row];
+  if (column == 0) return r.first;
+  return column <= static_cast<int>(r.more.size()) ? r.more[column - 1] : kEmpty;
 }
 
 void ReportListModel::SetText(int row, int column, std::string text) {
   if (row < 0 || row >= RowCount() || column < 0) return;
-  auto& cells = rows_[row].cells;
-  if (static_cast<int>(cells.size()) <= column) cells.resize(column + 1);
-  cells[column] = std::move(text);
+  Row& r = rows_[row];
+  if (column == 0) {
+    r.first = std::move(text);
+  } else {
+    if (static_cast<int>(r.more.size()) < column) r.more.resize(column);
+    r.more[column - 1] = std::move(text);
+  }
   if (observer_) observer_->ListRowsChanged(id_, row, row);
 }
 

@@ -65,8 +65,11 @@ class ReportListModel {
   }
 
  private:
+  // The first column's text is held in the row itself: most lists have one column,
+  // and their rows then need no vector of cells.
   struct Row {
-    std::vector<std::string> cells;
+    std::string first;
+    std::vector<std::string> more;  // the texts of columns 1, 2, ...
     bool selected = false;
     std::uintptr_t data = 0;
   };

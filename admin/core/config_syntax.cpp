@@ -1,5 +1,7 @@
 #include "admin/core/config_syntax.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/ascii_case.h"
@@ -38,6 +40,31 @@ inline void Finish(std::string& buf, size_t pos) {
   CutAtNul(buf);
 }
 
+// The first byte from `p` on that may matter to a line: a control byte up to CR (LF, CR
+// and NUL among them) or "="; `end` when there is none. Eight bytes at a time where the
+// word layout allows.
+constexpr unsigned char kLastStopControl = '\r';
+inline bool MayStop(char c) {
+  return static_cast<unsigned char>(c) <= kLastStopControl || c == '=';
+}
+inline const char* NextLineByte(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    // High bit set in the lowest byte below `n` (bytes above it may be flagged wrongly).
+    auto bytes_below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kHighs; };
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::uint64_t hit = bytes_below(w, kLastStopControl + 1) | bytes_below(w ^ (kOnes * '='), 1);
+      if (hit) return p + (std::countr_zero(hit) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && !MayStop(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 LineResult ConfigFileReader::ReadConfigLine(std::string& key, std::string& value) {
@@ -61,13 +88,35 @@ LineResult ConfigFileReader::ReadConfigLineView(std::string_view& key, std::stri
 bool ConfigFileReader::ReadPlainLine(std::string_view& key, std::string_view& value,
                                      LineResult& result) {
   const char* begin = bytes_.data() + pos_;
-  size_t rest = bytes_.size() - pos_;
-  const char* nl = static_cast<const char*>(std::memchr(begin, '\n', rest));
-  size_t line = nl ? static_cast<size_t>(nl - begin) : rest;  // bytes before the LF
-  // A CR just before the LF is overwritten by it, as if it were not there.
-  size_t len = nl && line > 0 && begin[line - 1] == '\r' ? line - 1 : line;
-  if (std::memchr(begin, '\r', len) || std::memchr(begin, '\0', len)) return false;
-  const char* eq = static_cast<const char*>(std::memchr(begin, '=', len));
+  const char* end = bytes_.data() + bytes_.size();
+  const char* eq = nullptr;  // the first "=" of the line
+  const char* nl = nullptr;
+  size_t len;  // the line's bytes, without the LF and a CR just before it
+  // One pass to the line's end, stopping only at the bytes that matter.
+  for (const char* p = begin;; ++p) {
+    p = NextLineByte(p, end);
+    if (p == end) {
+      len = static_cast<size_t>(end - begin);
+      break;
+    }
+    if (*p == '=') {
+      if (!eq) eq = p;
+      continue;
+    }
+    if (*p == '\n') {
+      nl = p;
+      len = static_cast<size_t>(p - begin);
+      break;
+    }
+    if (*p != '\r' && *p != '\0') continue;  // another control byte: part of the text
+    // A CR just before the LF is overwritten by it, as if it were not there; any other
+    // CR, and any NUL, needs the byte-wise reader.
+    if (*p != '\r' || p + 1 == end || p[1] != '\n') return false;
+    nl = p + 1;
+    len = static_cast<size_t>(p - begin);
+    break;
+  }
+  size_t line = nl ? static_cast<size_t>(nl - begin) : len;  // bytes before the LF
   key = {};
   value = {};
   if (!eq) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -49,8 +50,20 @@ class SettingReader {
 // True when `key` begins with `stem` (compared without regard to case) and has at least
 // one more character; `index` then views the rest of the key.
 inline bool MatchIndexedKey(std::string_view key, std::string_view stem, std::string_view& index) {
-  if (key.size() <= stem.size() || !platform::EqualsIgnoringCase(key.substr(0, stem.size()), stem))
-    return false;
+  if (key.size() <= stem.size()) return false;
+  // Files mostly spell keys as they are written: compare eight bytes at a time while
+  // they agree exactly, and fold only where they differ.
+  size_t i = 0;
+  for (; i + 8 <= stem.size(); i += 8) {
+    std::uint64_t k, s;
+    std::memcpy(&k, key.data() + i, 8);
+    std::memcpy(&s, stem.data() + i, 8);
+    if (k != s) break;
+  }
+  for (; i < stem.size(); ++i) {
+    unsigned char k = static_cast<unsigned char>(key[i]), s = static_cast<unsigned char>(stem[i]);
+    if (k != s && platform::FoldAscii(k) != platform::FoldAscii(s)) return false;
+  }
   index = key.substr(stem.size());
   return true;
 }
