@@ -1,5 +1,8 @@
 #include "admin/core/config_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tovik {
 
 void ConfigWriter::Section(std::string_view name) {
@@ -12,10 +15,19 @@ void ConfigWriter::Section(std::string_view name) {
 }
 
 void ConfigWriter::Setting(std::string_view key, std::string_view value) {
-  out_ += key;
-  out_ += '=';
-  out_ += value;
-  out_ += "\r\n";
+  // One size check and one resize for the whole line instead of one per piece.
+  size_t at = out_.size();
+  size_t line = key.size() + value.size() + 3;
+  if (out_.capacity() - at < line) out_.reserve(std::max(at + line, 2 * out_.capacity()));
+  out_.resize(at + line);
+  char* p = out_.data() + at;
+  std::memcpy(p, key.data(), key.size());
+  p += key.size();
+  *p++ = '=';
+  std::memcpy(p, value.data(), value.size());
+  p += value.size();
+  p[0] = '\r';
+  p[1] = '\n';
   HandOnFull();
 }
 

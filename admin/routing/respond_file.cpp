@@ -18,6 +18,7 @@ struct Attachment {
 struct ResponderKeys {
   std::string_view subject, messagePath, replyTo, subscribe, unsubscribe;
   int first_attachment = kNoAttachment, last_attachment = kNoAttachment;
+  size_t attachment_count = 0;
 };
 
 // An entry's starting line: its address and its index text's entry.
@@ -63,6 +64,7 @@ RespondFile ParseRespondFile(std::string_view bytes,
       else
         attachments[k.last_attachment].next = added;
       k.last_attachment = added;
+      ++k.attachment_count;
     }
   });
   file.responders.reserve(starts.size());
@@ -75,6 +77,7 @@ RespondFile ParseRespondFile(std::string_view bytes,
     record.replyTo = k.replyTo;
     record.subscribe = k.subscribe;
     record.unsubscribe = k.unsubscribe;
+    record.attachments.reserve(k.attachment_count);
     for (int a = k.first_attachment; a != kNoAttachment; a = attachments[a].next)
       record.attachments.emplace_back(attachments[a].path);
   }

@@ -1,16 +1,13 @@
 #include "admin/routing/schedule_file.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
 
 namespace tovik {
 namespace {
-
-std::string TwoDigits(std::int32_t n) {
-  return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-}
 
 std::int32_t Corrected(std::int32_t value, std::int32_t below_zero, std::int32_t top) {
   if (value < 0) return below_zero;
@@ -28,7 +25,8 @@ bool ParseProcessAt(std::string_view value, ScheduleEntry& entry) {
   for (std::string_view day : kDayNames) {
     if (!KeyEquals(value.substr(0, 2), day.substr(0, 2))) continue;
     entry.day = std::string(day);
-    entry.time = TwoDigits(hour) + ":" + TwoDigits(minute);
+    entry.time = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+                  static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
     return true;
   }
   return false;
@@ -63,7 +61,8 @@ ScheduleFile ParseScheduleFile(std::string_view bytes) {
       if (ParseProcessAt(value, entry)) bottom_up.push_back(std::move(entry));
     }
   });
-  file.entries.assign(bottom_up.rbegin(), bottom_up.rend());
+  file.entries.assign(std::make_move_iterator(bottom_up.rbegin()),
+                      std::make_move_iterator(bottom_up.rend()));
   return file;
 }
 
