@@ -158,12 +158,19 @@ const Record& RecordOf(const Record* row) {
 class IndexedKey {
  public:
   std::string_view operator()(std::string_view stem, std::string_view index) {
-    key_.assign(stem);
-    key_.append(index);
-    return key_;
+    size_t n = stem.size() + index.size();
+    if (n > sizeof short_) {  // too long for the buffer: built in the string instead
+      key_.assign(stem);
+      key_.append(index);
+      return key_;
+    }
+    std::memcpy(short_, stem.data(), stem.size());
+    std::memcpy(short_ + stem.size(), index.data(), index.size());
+    return std::string_view(short_, n);
   }
 
  private:
+  char short_[64];  // stems and index texts are short: built here without a string
   std::string key_;
 };
 
