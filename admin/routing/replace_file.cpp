@@ -44,4 +44,18 @@ bool WriteReplaceFile(const std::string& config_dir, const std::vector<Replaceme
       error);
 }
 
+bool WriteReplaceFile(const std::string& config_dir, size_t count,
+                      const std::function<ReplacementRuleView(size_t i)>& rule, std::string* error) {
+  return WriteConfigDirFile(
+      config_dir, kReplaceFileName,
+      [&](ConfigWriter& out) {
+        out.Section("Replace");
+        for (size_t i = 0; i < count; ++i) {
+          ReplacementRuleView r = rule(i);
+          out.Setting(r.first, r.second);
+        }
+      },
+      error);
+}
+
 }  // namespace tovik

@@ -2,8 +2,10 @@
 // line each, with the reader and writer.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "admin/core/config_syntax.h"
@@ -27,5 +29,10 @@ ReplaceFile ReadReplaceFile(const std::string& config_dir);
 std::string ReplaceFileBytes(const std::vector<ReplacementRule>& rules);
 bool WriteReplaceFile(const std::string& config_dir, const std::vector<ReplacementRule>& rules,
                       std::string* error);
+// The same file from rules held elsewhere (a list's rows), without copying them:
+// `rule(i)` gives the criteria and the replacement of rule i of `count`, top rule first.
+using ReplacementRuleView = std::pair<std::string_view, std::string_view>;
+bool WriteReplaceFile(const std::string& config_dir, size_t count,
+                      const std::function<ReplacementRuleView(size_t i)>& rule, std::string* error);
 
 }  // namespace tovik

@@ -64,8 +64,16 @@ bool CPropPageReplacement::OnInitDialog() {
 }
 
 bool CPropPageReplacement::OnApply() {
-  file_.Write(*this,
-              [this](std::string* error) { return WriteReplaceFile(config_dir_, Rules(), error); });
+  file_.Write(*this, [this](std::string* error) {
+    const auto& list = Ctl(kIdList).list;
+    return WriteReplaceFile(
+        config_dir_, static_cast<size_t>(list.RowCount()),
+        [&list](size_t i) {
+          int row = static_cast<int>(i);
+          return ReplacementRuleView(list.Text(row, 0), list.Text(row, 1));
+        },
+        error);
+  });
   return AdminPage::OnApply();
 }
 
