@@ -56,8 +56,13 @@ bool CPropPageReplacement::OnInitDialog() {
   ReplaceFile file = ReadReplaceFile(config_dir_);
   std::vector<std::vector<std::string>> rows;
   rows.reserve(file.rules.size());
-  for (auto& rule : file.rules)
-    rows.push_back({std::move(rule.criteria), std::move(rule.replacement)});
+  for (auto& rule : file.rules) {
+    // Moved in (a braced list would copy both texts).
+    std::vector<std::string>& cells = rows.emplace_back();
+    cells.reserve(2);
+    cells.push_back(std::move(rule.criteria));
+    cells.push_back(std::move(rule.replacement));
+  }
   list.AppendRows(std::move(rows));
   file_.SetUp(*this, config_dir_, file.status);
   return true;

@@ -5,6 +5,7 @@
 
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
+#include "platform/ascii_case.h"
 
 namespace tovik {
 namespace {
@@ -23,7 +24,9 @@ bool ParseProcessAt(std::string_view value, ScheduleEntry& entry) {
   std::int32_t hour = ConvertNumber(value.substr(3, 2));
   if (minute < 0 || minute > 59 || hour < 0 || hour > 23) return false;
   for (std::string_view day : kDayNames) {
-    if (!KeyEquals(value.substr(0, 2), day.substr(0, 2))) continue;
+    if (platform::FoldAscii(value[0]) != platform::FoldAscii(day[0]) ||
+        platform::FoldAscii(value[1]) != platform::FoldAscii(day[1]))
+      continue;
     entry.day = std::string(day);
     entry.time = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
                   static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
@@ -37,7 +40,12 @@ ScheduleFile ParseScheduleFile(std::string_view bytes) {
   ScheduleTimers& t = file.timers;
   std::vector<ScheduleEntry> bottom_up;  // each accepted row goes on top of the list
   ForEachSettingView(bytes, file.status, [&](std::string_view key, std::string_view value) {
-    if (KeyEquals(key, "ProcessLocal")) {
+    // The schedule's rows are most of the file: their key is tried first (the names
+    // differ, so the order of the tries changes nothing else).
+    if (KeyEquals(key, "ProcessAt")) {
+      ScheduleEntry entry;
+      if (ParseProcessAt(value, entry)) bottom_up.push_back(std::move(entry));
+    } else if (KeyEquals(key, "ProcessLocal")) {
       t.processLocal = ConvertNumber(value);
     } else if (KeyEquals(key, "ProcessRemote")) {
       t.processRemote = ConvertNumber(value);
@@ -56,9 +64,6 @@ ScheduleFile ParseScheduleFile(std::string_view bytes) {
                                      : OutboundProcessing::Scheduled;
     } else if (KeyEquals(key, "POPWithSMTPConnect")) {
       if (StartsWithLetter(value, 'N')) t.popWithSMTPConnect = false;
-    } else if (KeyEquals(key, "ProcessAt")) {
-      ScheduleEntry entry;
-      if (ParseProcessAt(value, entry)) bottom_up.push_back(std::move(entry));
     }
   });
   file.entries.assign(std::make_move_iterator(bottom_up.rbegin()),
