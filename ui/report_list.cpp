@@ -41,9 +41,9 @@ int ReportListModel::InsertRow(int index, std::string text) {
 }
 
 int ReportListModel::InsertSorted(std::string text) {
-  auto it = std::upper_bound(rows_.begin(), rows_.end(), text, [](const std::string& t, const Row& r) {
-    return CompareIgnoringCase(t, r.first) < 0;
-  });
+  auto it = std::upper_bound(
+      rows_.begin(), rows_.end(), text,
+      [](const std::string& t, const Row& r) { return CompareIgnoringCase(t, r.first) < 0; });
   return InsertRow(static_cast<int>(it - rows_.begin()), std::move(text));
 }
 

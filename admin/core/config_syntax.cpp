@@ -52,7 +52,9 @@ inline const char* NextLineByte(const char* p, const char* end) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     // High bit set in the lowest byte below `n` (bytes above it may be flagged wrongly).
-    auto bytes_below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kHighs; };
+    auto bytes_below = [](std::uint64_t x, std::uint64_t n) {
+      return (x - kOnes * n) & ~x & kHighs;
+    };
     while (end - p >= 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);

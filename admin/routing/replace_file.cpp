@@ -45,7 +45,8 @@ bool WriteReplaceFile(const std::string& config_dir, const std::vector<Replaceme
 }
 
 bool WriteReplaceFile(const std::string& config_dir, size_t count,
-                      const std::function<ReplacementRuleView(size_t i)>& rule, std::string* error) {
+                      const std::function<ReplacementRuleView(size_t i)>& rule,
+                      std::string* error) {
   return WriteConfigDirFile(
       config_dir, kReplaceFileName,
       [&](ConfigWriter& out) {

@@ -124,9 +124,8 @@ namespace {
 // Lines cut out whole must give exactly what the byte-at-a-time reader gives.
 TEST(ConfigLine, FastPathMatchesBytewiseReading) {
   std::mt19937 rng(20261220);
-  const char alphabet[] = {'a',  'B',  '=', '=', ' ', '\r',   '\n',   '\n',
-                           '\0', '#',  '[', ';', 'x', '\t',   '\x0c', '\x8d',
-                           '\xbd', '\x01'};
+  const char alphabet[] = {'a', 'B', '=', '=', ' ',  '\r',   '\n',   '\n',   '\0',
+                           '#', '[', ';', 'x', '\t', '\x0c', '\x8d', '\xbd', '\x01'};
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
     int lines = rng() % 8;

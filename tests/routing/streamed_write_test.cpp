@@ -73,9 +73,10 @@ std::vector<StreamedCase> Cases() {
        [](auto& d, auto* e) { return WriteRespondFile(d, responders, e); }},
       {"REPLACE.DAT", [] { return ReplaceFileBytes(rules); },
        [](auto& d, auto* e) {
-         return WriteReplaceFile(d, rules.size(), [](size_t i) {
-           return ReplacementRuleView(rules[i].criteria, rules[i].replacement);
-         }, e);
+         return WriteReplaceFile(
+             d, rules.size(),
+             [](size_t i) { return ReplacementRuleView(rules[i].criteria, rules[i].replacement); },
+             e);
        }},
   };
 }
