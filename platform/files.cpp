@@ -107,18 +107,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     ::close(fd);
     return std::nullopt;
   }
-  std::string out;
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  std::vector<char> block(1 << 16);
+  // One read of the size known now into the text itself; a file grown since is read
+  // on through a small block.
+  std::string out(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, '\0');
+  size_t got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, block.data(), block.size());
+    char block[4096];
+    bool full = got == out.size();
+    char* to = full ? block : out.data() + got;
+    ssize_t n = ::read(fd, to, full ? sizeof block : out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       break;  // a read error ends the file, as the readers expect
     }
     if (n == 0) break;
-    out.append(block.data(), static_cast<size_t>(n));
+    if (full) {
+      out.append(block, static_cast<size_t>(n));
+      got = out.size();
+    } else {
+      got += static_cast<size_t>(n);
+    }
   }
+  out.resize(got);
   ::close(fd);
   return out;
 }

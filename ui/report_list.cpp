@@ -63,6 +63,10 @@ void ReportListModel::AppendRows(std::vector<std::vector<std::string>> rows) {
   if (observer_) observer_->ListRowsInserted(id_, first, static_cast<int>(rows.size()));
 }
 
+void ReportListModel::ReserveRows(int count) {
+  if (count > 0) rows_.reserve(rows_.size() + static_cast<size_t>(count));
+}
+
 void ReportListModel::DeleteRow(int row) {
   if (row < 0 || row >= RowCount()) return;
   rows_.erase(rows_.begin() + row);

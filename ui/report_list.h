@@ -32,6 +32,8 @@ class ReportListModel {
   int InsertSorted(std::string text);
   // Appends many rows at once (cells per row); one notification.
   void AppendRows(std::vector<std::vector<std::string>> rows);
+  // Makes room for `count` more rows, so that inserting them moves no row.
+  void ReserveRows(int count);
   void DeleteRow(int row);
   void DeleteAll();
   const std::string& Text(int row, int column = 0) const;

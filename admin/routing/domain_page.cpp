@@ -84,11 +84,13 @@ bool CPropPageDomain::OnInitDialog() {
 
   DomainLists lists = ReadDomainFile(config_dir_);
   auto& hosted = List(kIdHostedList);
+  hosted.ReserveRows(static_cast<int>(lists.hosted.size()));
   for (auto& record : lists.hosted) {
     int row = hosted.InsertRow(hosted.RowCount(), record.name);
     hosted_.Give(hosted, row, std::move(record));
   }
   auto& remote = List(kIdRemoteList);
+  remote.ReserveRows(static_cast<int>(lists.remote.size()));
   for (auto& record : lists.remote) {
     int row = remote.InsertRow(remote.RowCount(), record.name);
     remote_.Give(remote, row, std::move(record));

@@ -78,6 +78,7 @@ bool CPropPageResponders::OnInitDialog() {
   }
 
   RespondFile file = ReadRespondFile(config_dir_, address_texts);
+  list.ReserveRows(static_cast<int>(file.responders.size()));
   for (auto& record : file.responders) {
     int row = list.InsertRow(list.RowCount(), record.address);
     responders_.Give(list, row, std::move(record));
