@@ -1,6 +1,7 @@
 #include "admin/routing/schedule_page.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "admin/core/admin_app.h"
 #include "admin/core/file_warnings.h"
@@ -105,9 +106,10 @@ bool CPropPageSchedule::OnInitDialog() {
   OnInboundRadio(kInbound[static_cast<int>(t.inboundPOPProcessing)]);
   OnOutboundRadio(kOutbound[static_cast<int>(t.outboundSMTPProcessing)]);
   CheckDlgButton(kIdPopWithSmtp, t.popWithSMTPConnect);
-  for (const auto& entry : file.entries) {
-    int row = list.InsertRow(list.RowCount(), entry.day);
-    list.SetText(row, 1, entry.time);
+  list.ReserveRows(static_cast<int>(file.entries.size()));
+  for (auto& entry : file.entries) {
+    int row = list.InsertRow(list.RowCount(), std::move(entry.day));
+    list.SetText(row, 1, std::move(entry.time));
   }
   SetCurSel(kIdHour, 0);
   SetCurSel(kIdMinute, 0);
