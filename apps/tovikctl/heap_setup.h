@@ -6,8 +6,7 @@ namespace tovikctl {
 // Lets the heap grow in large steps and keep what is released (large file buffers are
 // then reused instead of mapped afresh for every file), and asks for large pages on the
 // heap, so that a large site costs a few hundred page faults instead of thousands.
-// Small blocks from operator new are then taken in order from one range, without
-// malloc's bookkeeping. Only a hint: where the system declines, the heap works as before.
+// Only a hint: where the system declines, the heap works as before.
 void PrepareHeapForLargeRun();
 
 }  // namespace tovikctl
