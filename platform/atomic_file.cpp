@@ -7,14 +7,31 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <mutex>
+#include <system_error>
 
 namespace platform {
 namespace {
 
 constexpr size_t kBufferLimit = 1 << 16;
 
-std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+// The same text strerror gives, without its shared buffer: files may be written on
+// several threads at once.
+std::string Reason(const char* what) {
+  return std::string(what) + ": " + std::generic_category().message(errno);
+}
+
+// The process's file-creation mask. Reading it means setting it, so it is read once:
+// reading it again while another thread does the same could leave it changed.
+mode_t CreationMask() {
+  static std::once_flag once;
+  static mode_t mask = 0;
+  std::call_once(once, [] {
+    mask = ::umask(0);
+    ::umask(mask);
+  });
+  return mask;
+}
 
 // Follows a symbolic link so that the file it names is the one replaced.
 std::string RealTarget(const std::string& path) {
@@ -54,9 +71,7 @@ bool AtomicFile::Open(const std::string& path) {
   if (::stat(target_.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = 0666 & ~CreationMask();
   }
   ::fchmod(fd_, mode);
   failed_ = false;

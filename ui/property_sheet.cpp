@@ -53,10 +53,12 @@ bool PropertySheet::PressOK() {
     PropertyPage& page = *pages_[i];
     if (!page.IsCreated()) continue;
     if (!page.OnApply()) {
+      if (finish_apply_) finish_apply_();
       SetActivePage(i);
       return false;
     }
   }
+  if (finish_apply_) finish_apply_();
   Close(IDOK);
   return true;
 }

@@ -46,6 +46,9 @@ class PropertySheet {
   void PressCancel();
   void PressHelp();
   void SetHelpHandler(std::function<void()> handler) { help_ = std::move(handler); }
+  // Runs after OK has applied the pages (all of them, or those before a veto), before
+  // the sheet closes or shows the vetoing page: what the pages started finishes here.
+  void SetApplyFinisher(std::function<void()> finish) { finish_apply_ = std::move(finish); }
 
   bool Closed() const { return closed_; }
   int Result() const { return result_; }
@@ -64,6 +67,7 @@ class PropertySheet {
   bool closed_ = false;
   int result_ = 0;
   std::function<void()> help_;
+  std::function<void()> finish_apply_;
   SheetObserver* observer_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "admin/accounts/alias_page.h"
 
 #include "admin/accounts/page_helpers.h"
+#include "admin/core/write_behind.h"
 
 namespace tovik {
 namespace {
@@ -36,6 +37,7 @@ CPropPageAlias::CPropPageAlias() : AdminPage(MakeTemplate()) {
 
 void CPropPageAlias::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  writes_ = context.writes;
 }
 
 bool CPropPageAlias::OnInitDialog() {
@@ -100,7 +102,9 @@ std::vector<AliasEntry> CPropPageAlias::Entries() const {
 
 bool CPropPageAlias::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
-  ShowWarnings(*this, WriteAliasFile(config_dir_, Entries()).warnings);
+  WriteNowOrBehind(writes_, ui(), [dir = config_dir_, entries = Entries()] {
+    return WriteAliasFile(dir, entries).warnings;
+  });
   return true;
 }
 

@@ -11,6 +11,8 @@
 
 namespace tovik {
 
+class WriteBehind;
+
 class CPropPageAlias : public AdminPage {
  public:
   static constexpr int kDialogId = 137;
@@ -44,6 +46,7 @@ class CPropPageAlias : public AdminPage {
 
  private:
   std::string config_dir_;
+  WriteBehind* writes_ = nullptr;  // where the file is written at apply, if given
   bool cut_short_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "admin/accounts/page_helpers.h"
 #include "admin/core/config_syntax.h"
+#include "admin/core/write_behind.h"
 
 namespace tovik {
 namespace {
@@ -53,6 +54,7 @@ CPropPageAutoCC::CPropPageAutoCC() : AdminPage(MakeTemplate()) {
 
 void CPropPageAutoCC::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  writes_ = context.writes;
 }
 
 bool CPropPageAutoCC::OnInitDialog() {
@@ -160,7 +162,9 @@ std::vector<std::string> CPropPageAutoCC::MailingListAddresses() const {
 
 bool CPropPageAutoCC::OnApply() {
   // A reading cut short has been reported at set-up; the files are kept as they are.
-  ShowWarnings(*this, WriteAutoCcFile(config_dir_, file_).warnings);
+  // The list stays as it is until the sheet has finished applying; only the writing
+  // lets go of the subscription file it merged.
+  WriteNowOrBehind(writes_, ui(), [this] { return WriteAutoCcFile(config_dir_, file_).warnings; });
   return true;
 }
 

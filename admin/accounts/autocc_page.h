@@ -13,6 +13,8 @@
 
 namespace tovik {
 
+class WriteBehind;
+
 class CPropPageAutoCC : public AdminPage, public MailingListSource {
  public:
   static constexpr int kDialogId = 139;
@@ -60,6 +62,7 @@ class CPropPageAutoCC : public AdminPage, public MailingListSource {
 
  private:
   std::string config_dir_;
+  WriteBehind* writes_ = nullptr;  // where the file is written at apply, if given
   AutoCcList file_;
   MailingListChoices* choices_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "admin/accounts/page_helpers.h"
 #include "admin/accounts/parse_file.h"
+#include "admin/core/write_behind.h"
 
 namespace tovik {
 namespace {
@@ -40,6 +41,7 @@ CProgPageParser::CProgPageParser() : AdminPage(MakeTemplate()) {
 
 void CProgPageParser::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  writes_ = context.writes;
 }
 
 bool CProgPageParser::OnInitDialog() {
@@ -90,8 +92,11 @@ std::vector<std::string> CProgPageParser::Rules(int list_id) const {
 
 bool CProgPageParser::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
-  ShowWarnings(
-      *this, WriteParseFile(config_dir_, Rules(kIdDestinationList), Rules(kIdSourceList)).warnings);
+  WriteNowOrBehind(
+      writes_, ui(),
+      [dir = config_dir_, to = Rules(kIdDestinationList), from = Rules(kIdSourceList)] {
+        return WriteParseFile(dir, to, from).warnings;
+      });
   return true;
 }
 

@@ -10,6 +10,8 @@
 
 namespace tovik {
 
+class WriteBehind;
+
 class CProgPageParser : public AdminPage {
  public:
   static constexpr int kDialogId = 136;
@@ -46,6 +48,7 @@ class CProgPageParser : public AdminPage {
   void ShowList(int which);
 
   std::string config_dir_;
+  WriteBehind* writes_ = nullptr;  // where the file is written at apply, if given
   bool cut_short_ = false;
   int current_ = 0;
 };

@@ -46,6 +46,7 @@ AdminApp::AdminApp(ui::Ui& ui, platform::SettingsStore& store, PageList pages)
     : ui_(ui), store_(store), pages_(std::move(pages)), sheet_(kSheetCaption, ui) {
   for (auto& page : pages_) sheet_.AddPage(page.get());
   sheet_.SetHelpHandler([this] { Ask(kMsgHelp, kTitleHelp, ui::Icon::None, ui::Buttons::Ok); });
+  sheet_.SetApplyFinisher([this] { writes_.Finish(); });
   // The Logging page's level starts at Information; the reader sets the rest.
   settings_.logging.LogLevel = 2;
 }
@@ -76,17 +77,21 @@ bool AdminApp::ReadRegistry() {
   return true;
 }
 
-std::string AdminApp::WithoutSeparator() const { return platform::WithoutTrailingSeparator(base_dir_); }
+std::string AdminApp::WithoutSeparator() const {
+  return platform::WithoutTrailingSeparator(base_dir_);
+}
 
 bool AdminApp::DirectorySetup() {
   // An empty text becomes the root, as a lone separator names it.
-  if (base_dir_.empty() || base_dir_.back() != platform::kSeparator) base_dir_ += platform::kSeparator;
+  if (base_dir_.empty() || base_dir_.back() != platform::kSeparator)
+    base_dir_ += platform::kSeparator;
   std::string message = kMsgMissingDirs;
   DirectoryDialog dialog;  // one dialog object for the whole of directory setup
 
   auto accept_dialog_text = [&] {
     base_dir_ = dialog.text;
-    if (base_dir_.empty() || base_dir_.back() != platform::kSeparator) base_dir_ += platform::kSeparator;
+    if (base_dir_.empty() || base_dir_.back() != platform::kSeparator)
+      base_dir_ += platform::kSeparator;
     store_.SetString(kRegistrySection, kRegistryValue, base_dir_);
   };
 
@@ -103,8 +108,8 @@ bool AdminApp::DirectorySetup() {
 
   bool any_missing = false;
   for (const auto& entry : kTree) {
-    std::string path = entry.name ? platform::ResolveCaseInsensitive(base_dir_ + entry.name)
-                                  : WithoutSeparator();
+    std::string path =
+        entry.name ? platform::ResolveCaseInsensitive(base_dir_ + entry.name) : WithoutSeparator();
     if (!platform::DirectoryPresent(path)) {
       message += entry.missing_line;
       message += "\r\n";
@@ -164,7 +169,7 @@ void AdminApp::WriteDefaultFiles() {
 }
 
 bool AdminApp::RunSheet() {
-  AdminContext context{dirs_, &store_};
+  AdminContext context{dirs_, &store_, &writes_};
   for (auto& page : pages_) page->HandIn(context, settings_);
   if (sheet_.DoModal() != ui::IDOK) return false;
   for (auto& page : pages_) page->TakeBack(settings_);

@@ -11,6 +11,7 @@
 #include "admin/core/admin_page.h"
 #include "admin/core/directory_dialog.h"
 #include "admin/core/global_settings.h"
+#include "admin/core/write_behind.h"
 #include "platform/settings_store.h"
 #include "ui/property_sheet.h"
 #include "ui/ui_services.h"
@@ -70,6 +71,7 @@ class AdminApp {
   platform::SettingsStore& store_;
   PageList pages_;
   ui::PropertySheet sheet_;
+  WriteBehind writes_;  // after the pages: its jobs read their records
   std::string base_dir_;
   AdminDirectories dirs_;
   GlobalSettings settings_;

@@ -23,9 +23,14 @@ struct AdminDirectories {
   std::string spool;
 };
 
+class WriteBehind;
+
 struct AdminContext {
   AdminDirectories dirs;
   platform::SettingsStore* store = nullptr;  // the per-user store holding "ConfigDir"
+  // Where large files may be written while the sheet applies the other pages; the
+  // sheet waits for them before it closes. Without it pages write in place.
+  WriteBehind* writes = nullptr;
 };
 
 class AdminPage : public ui::PropertyPage {

@@ -1,5 +1,7 @@
 #include "admin/routing/connect_file.h"
 
+#include <deque>
+
 #include "admin/accounts/password_encoding.h"
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
@@ -93,7 +95,7 @@ ConnectFile ParseConnectFile(std::string_view bytes) {
   ConnectFile file;
   SettingReader reader(bytes);
   IndexTable<ConnectorKeys> keys;
-  std::vector<std::pair<std::string_view, size_t>> starts;  // name, index text's entry
+  std::deque<std::pair<std::string_view, size_t>> starts;  // name, index text's entry
   std::string_view index;
   reader.ForEach(file.status, [&](std::string_view key, std::string_view value) {
     if (value.empty()) return;  // this file tests emptiness after trimming
@@ -125,11 +127,7 @@ ConnectFile ParseConnectFile(std::string_view bytes) {
 }
 
 ConnectFile ReadConnectFile(const std::string& config_dir) {
-  std::string bytes;
-  if (!ReadConfigDirFile(config_dir, kConnectFileName, bytes)) return {};
-  ConnectFile file = ParseConnectFile(bytes);
-  file.status.opened = true;
-  return file;
+  return ReadConfigDirFileWith<ConnectFile>(config_dir, kConnectFileName, ParseConnectFile);
 }
 
 namespace {

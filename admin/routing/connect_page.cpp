@@ -85,6 +85,8 @@ CPropPageConnect::CPropPageConnect() : AdminPage(MakeTemplate()) {
 
 void CPropPageConnect::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  file_.UseWriteBehind(context.writes);
+  ahead_.Start(config_dir_, kConnectFileName, [dir = config_dir_] { return ReadConnectFile(dir); });
 }
 
 bool CPropPageConnect::OnInitDialog() {
@@ -95,19 +97,20 @@ bool CPropPageConnect::OnInitDialog() {
   ShowDirective(PopDirective::HeaderScan);
   CheckDlgButton(kIdUseLast, 0);
 
-  ConnectFile file = ReadConnectFile(config_dir_);
+  ConnectFile file = ahead_.Take([this] { return ReadConnectFile(config_dir_); });
   ShowSettings(file.settings);
-  for (auto& record : file.connectors) {
-    int row = list.InsertRow(list.RowCount(), record.name);
-    connectors_.Give(list, row, std::move(record));
-  }
+  const int first_row = list.RowCount();
+  list.ReserveRows(static_cast<int>(file.connectors.size()));
+  for (const auto& record : file.connectors) list.InsertRow(list.RowCount(), record.name);
+  connectors_.GiveAll(list, first_row, std::move(file.connectors));
   file_.SetUp(*this, config_dir_, file.status);
   return true;
 }
 
 bool CPropPageConnect::OnApply() {
-  file_.Write(*this, [this](std::string* error) {
-    return WriteConnectFile(config_dir_, Settings(), Connectors(), error);
+  file_.Write(*this, [dir = config_dir_, settings = Settings(),
+                      connectors = Connectors()](std::string* error) {
+    return WriteConnectFile(dir, settings, connectors, error);
   });
   return AdminPage::OnApply();
 }

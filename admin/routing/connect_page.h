@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/read_ahead.h"
 #include "admin/routing/connect_file.h"
 #include "admin/routing/page_file.h"
 #include "admin/routing/row_records.h"
@@ -76,6 +77,7 @@ class CPropPageConnect : public AdminPage {
 
   std::string config_dir_;
   PageFile file_{kConnectFileName};
+  ReadAhead<ConnectFile> ahead_;  // the file, read from hand-in on
   RowRecords<PopConnectorRecord> connectors_;
 };
 

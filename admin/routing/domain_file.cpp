@@ -1,5 +1,7 @@
 #include "admin/routing/domain_file.h"
 
+#include <deque>
+
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
 
@@ -35,7 +37,7 @@ DomainLists ParseDomainFile(std::string_view bytes) {
   SettingReader reader(bytes);
   IndexTable<HostedKeys> hosted_keys;
   IndexTable<RemoteKeys> remote_keys;
-  std::vector<Start> starts;
+  std::deque<Start> starts;  // grows without moving what it holds
   std::string_view index;
   std::string_view rest;  // the key after "Host" or "Remote"
   reader.ForEach(lists.status, [&](std::string_view key, std::string_view value) {
@@ -81,11 +83,7 @@ DomainLists ParseDomainFile(std::string_view bytes) {
 }
 
 DomainLists ReadDomainFile(const std::string& config_dir) {
-  std::string bytes;
-  if (!ReadConfigDirFile(config_dir, kDomainFileName, bytes)) return {};
-  DomainLists file = ParseDomainFile(bytes);
-  file.status.opened = true;
-  return file;
+  return ReadConfigDirFileWith<DomainLists>(config_dir, kDomainFileName, ParseDomainFile);
 }
 
 namespace {

@@ -73,6 +73,8 @@ CPropPageDomain::CPropPageDomain() : AdminPage(MakeTemplate()) {
 
 void CPropPageDomain::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  file_.UseWriteBehind(context.writes);
+  ahead_.Start(config_dir_, kDomainFileName, [dir = config_dir_] { return ReadDomainFile(dir); });
 }
 
 bool CPropPageDomain::OnInitDialog() {
@@ -82,28 +84,27 @@ bool CPropPageDomain::OnInitDialog() {
   List(kIdHostedList).InsertColumn(0, kColumnDomain, kColumnWidth);
   List(kIdRemoteList).InsertColumn(0, kColumnDomain, kColumnWidth);
 
-  DomainLists lists = ReadDomainFile(config_dir_);
+  DomainLists lists = ahead_.Take([this] { return ReadDomainFile(config_dir_); });
   auto& hosted = List(kIdHostedList);
+  const int first_hosted = hosted.RowCount();
   hosted.ReserveRows(static_cast<int>(lists.hosted.size()));
-  for (auto& record : lists.hosted) {
-    int row = hosted.InsertRow(hosted.RowCount(), record.name);
-    hosted_.Give(hosted, row, std::move(record));
-  }
+  for (const auto& record : lists.hosted) hosted.InsertRow(hosted.RowCount(), record.name);
+  hosted_.GiveAll(hosted, first_hosted, std::move(lists.hosted));
   auto& remote = List(kIdRemoteList);
+  const int first_remote = remote.RowCount();
   remote.ReserveRows(static_cast<int>(lists.remote.size()));
-  for (auto& record : lists.remote) {
-    int row = remote.InsertRow(remote.RowCount(), record.name);
-    remote_.Give(remote, row, std::move(record));
-  }
+  for (const auto& record : lists.remote) remote.InsertRow(remote.RowCount(), record.name);
+  remote_.GiveAll(remote, first_remote, std::move(lists.remote));
   file_.SetUp(*this, config_dir_, lists.status);
   return true;
 }
 
 bool CPropPageDomain::OnApply() {
-  file_.Write(*this, [this](std::string* error) {
-    return WriteDomainFile(config_dir_, hosted_.InRowOrderRefs(Ctl(kIdHostedList).list),
-                           remote_.InRowOrderRefs(Ctl(kIdRemoteList).list), error);
-  });
+  file_.Write(*this,
+              [dir = config_dir_, hosted = hosted_.InRowOrderRefs(Ctl(kIdHostedList).list),
+               remote = remote_.InRowOrderRefs(Ctl(kIdRemoteList).list)](std::string* error) {
+                return WriteDomainFile(dir, hosted, remote, error);
+              });
   return AdminPage::OnApply();
 }
 

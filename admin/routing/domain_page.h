@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/read_ahead.h"
 #include "admin/routing/domain_file.h"
 #include "admin/routing/page_file.h"
 #include "admin/routing/row_records.h"
@@ -65,6 +66,7 @@ class CPropPageDomain : public AdminPage {
  private:
   std::string config_dir_;
   PageFile file_{kDomainFileName};
+  ReadAhead<DomainLists> ahead_;  // the file, read from hand-in on
   RowRecords<HostedDomainRecord> hosted_;
   RowRecords<RemoteDomainRecord> remote_;
 };

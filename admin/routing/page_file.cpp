@@ -17,10 +17,13 @@ void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const Read
   if (kept_) page.ui().MessageBox(CutShortWarning(path()));
 }
 
-void PageFile::Write(ui::Dialog& page, const std::function<bool(std::string* error)>& write) const {
+void PageFile::Write(ui::Dialog& page, Writer write) const {
   if (kept_) return;
-  std::string error;
-  if (!write(&error)) page.ui().MessageBox(WriteFailedWarning(path(), error));
+  WriteNowOrBehind(writes_, page.ui(), [path = path(), write = std::move(write)] {
+    std::string error;
+    if (write(&error)) return std::vector<Warning>();
+    return std::vector<Warning>{WriteFailedWarning(path, error)};
+  });
 }
 
 std::string TrimWhiteSpace(std::string_view text) {

@@ -1,6 +1,8 @@
 // How a routing page keeps its own file: read once at set-up, where a reading cut short
 // by an over-long line is warned about once and the file is then kept as it is; written
-// whole at apply, where a failed write is shown once and the old file stays.
+// whole at apply, where a failed write is shown once and the old file stays. With a
+// write-behind queue the writing runs on a worker thread while the sheet applies the
+// other pages, and its failure is shown when the sheet has applied them all.
 #pragma once
 
 #include <functional>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "admin/core/config_syntax.h"
+#include "admin/core/write_behind.h"
 #include "ui/dialog.h"
 
 namespace tovik {
@@ -23,14 +26,21 @@ class PageFile {
   // The path as messages show it: the configuration directory and the file name.
   std::string path() const { return config_dir_ + name_; }
 
+  // Files are written through `writes` from now on (nullptr: in place).
+  void UseWriteBehind(WriteBehind* writes) { writes_ = writes; }
+
   // Runs `write` unless the file is kept; a failure is shown with its reason. The
-  // apply goes on either way.
-  void Write(ui::Dialog& page, const std::function<bool(std::string* error)>& write) const;
+  // apply goes on either way. `write` must hold by value what it writes, or refer only
+  // to what stays unchanged until the sheet has finished applying.
+  // Writes the file; false with the reason in `error` when it could not be written.
+  using Writer = std::function<bool(std::string* error)>;
+  void Write(ui::Dialog& page, Writer write) const;
 
  private:
   std::string name_;
   std::string config_dir_;
   bool kept_ = false;
+  WriteBehind* writes_ = nullptr;
 };
 
 // Removes leading and trailing white space (spaces, tabs, line breaks).

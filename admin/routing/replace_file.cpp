@@ -7,6 +7,7 @@ namespace tovik {
 
 ReplaceFile ParseReplaceFile(std::string_view bytes) {
   ReplaceFile file;
+  file.rules.reserve(LineCountBound(bytes));  // a rule to a line: about the room needed
   ForEachSettingView(bytes, file.status, [&](std::string_view key, std::string_view value) {
     if (!key.empty() && !value.empty())
       file.rules.push_back({std::string(key), std::string(value)});
@@ -15,11 +16,7 @@ ReplaceFile ParseReplaceFile(std::string_view bytes) {
 }
 
 ReplaceFile ReadReplaceFile(const std::string& config_dir) {
-  std::string bytes;
-  if (!ReadConfigDirFile(config_dir, kReplaceFileName, bytes)) return {};
-  ReplaceFile file = ParseReplaceFile(bytes);
-  file.status.opened = true;
-  return file;
+  return ReadConfigDirFileWith<ReplaceFile>(config_dir, kReplaceFileName, ParseReplaceFile);
 }
 
 namespace {

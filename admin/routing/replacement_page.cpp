@@ -46,6 +46,8 @@ CPropPageReplacement::CPropPageReplacement() : AdminPage(MakeTemplate()) {
 
 void CPropPageReplacement::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  file_.UseWriteBehind(context.writes);
+  ahead_.Start(config_dir_, kReplaceFileName, [dir = config_dir_] { return ReadReplaceFile(dir); });
 }
 
 bool CPropPageReplacement::OnInitDialog() {
@@ -53,7 +55,7 @@ bool CPropPageReplacement::OnInitDialog() {
   auto& list = List(kIdList);
   list.InsertColumn(0, kColumnCriteria, kColumnWidth);
   list.InsertColumn(1, kColumnReplacement, kColumnWidth);
-  ReplaceFile file = ReadReplaceFile(config_dir_);
+  ReplaceFile file = ahead_.Take([this] { return ReadReplaceFile(config_dir_); });
   std::vector<std::vector<std::string>> rows;
   rows.reserve(file.rules.size());
   for (auto& rule : file.rules) {
@@ -69,15 +71,15 @@ bool CPropPageReplacement::OnInitDialog() {
 }
 
 bool CPropPageReplacement::OnApply() {
-  file_.Write(*this, [this](std::string* error) {
-    const auto& list = Ctl(kIdList).list;
+  // The rows' texts stay as they are until the sheet has finished applying.
+  const auto& list = Ctl(kIdList).list;
+  std::vector<ReplacementRuleView> rules;
+  rules.reserve(static_cast<size_t>(list.RowCount()));
+  for (int row = 0; row < list.RowCount(); ++row)
+    rules.emplace_back(list.Text(row, 0), list.Text(row, 1));
+  file_.Write(*this, [dir = config_dir_, rules = std::move(rules)](std::string* error) {
     return WriteReplaceFile(
-        config_dir_, static_cast<size_t>(list.RowCount()),
-        [&list](size_t i) {
-          int row = static_cast<int>(i);
-          return ReplacementRuleView(list.Text(row, 0), list.Text(row, 1));
-        },
-        error);
+        dir, rules.size(), [&rules](size_t i) { return rules[i]; }, error);
   });
   return AdminPage::OnApply();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/read_ahead.h"
 #include "admin/routing/page_file.h"
 #include "admin/routing/replace_file.h"
 
@@ -70,6 +71,7 @@ class CPropPageReplacement : public AdminPage {
 
   std::string config_dir_;
   PageFile file_{kReplaceFileName};
+  ReadAhead<ReplaceFile> ahead_;  // the file, read from hand-in on
 };
 
 }  // namespace tovik

@@ -1,5 +1,7 @@
 #include "admin/routing/respond_file.h"
 
+#include <deque>
+
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
 
@@ -16,7 +18,7 @@ struct Attachment {
 
 // What the lines of one index text say: the last text of each key, attachments in order.
 struct ResponderKeys {
-  std::string_view subject, messagePath, replyTo, subscribe, unsubscribe;
+  std::string_view subject, messagePath, replyTo;
   int first_attachment = kNoAttachment, last_attachment = kNoAttachment;
   size_t attachment_count = 0;
 };
@@ -29,19 +31,14 @@ struct Start {
 
 }  // namespace
 
-RespondFile ParseRespondFile(std::string_view bytes,
-                             const std::vector<std::string>& mailing_lists) {
-  RespondFile file;
-  IndexTable<bool> lists;
-  for (const std::string& list : mailing_lists) lists[list] = true;
-  auto listed = [&](std::string_view value) { return lists.Find(value) != nullptr; };
-
+RespondDraft ParseRespondDraft(std::string_view bytes) {
+  RespondDraft draft;
   SettingReader reader(bytes);
   IndexTable<ResponderKeys> keys;
-  std::vector<Attachment> attachments;
-  std::vector<Start> starts;
+  std::deque<Attachment> attachments;  // these grow without moving what they hold
+  std::deque<Start> starts;
   std::string_view index;
-  reader.ForEach(file.status, [&](std::string_view key, std::string_view value) {
+  reader.ForEach(draft.status, [&](std::string_view key, std::string_view value) {
     if (MatchIndexedKey(key, "ResponderAddress", index)) {
       // Only a starting line needs a value that is not empty after trimming.
       if (!value.empty()) starts.push_back({value, keys.Entry(index)});
@@ -52,9 +49,9 @@ RespondFile ParseRespondFile(std::string_view bytes,
     } else if (MatchIndexedKey(key, "ReplyTo", index)) {
       keys[index].replyTo = value;
     } else if (MatchIndexedKey(key, "Subscribe", index)) {
-      if (listed(value)) keys[index].subscribe = value;
+      draft.choices.push_back({keys.Entry(index), false, std::string(value)});
     } else if (MatchIndexedKey(key, "UnSubscribe", index)) {
-      if (listed(value)) keys[index].unsubscribe = value;
+      draft.choices.push_back({keys.Entry(index), true, std::string(value)});
     } else if (MatchIndexedKey(key, "AttachFile", index)) {
       ResponderKeys& k = keys[index];
       int added = static_cast<int>(attachments.size());
@@ -67,30 +64,62 @@ RespondFile ParseRespondFile(std::string_view bytes,
       ++k.attachment_count;
     }
   });
-  file.responders.reserve(starts.size());
+  draft.responders.reserve(starts.size());
+  draft.entry_of.reserve(starts.size());
   for (const Start& start : starts) {
     const ResponderKeys& k = keys.At(start.entry);
-    ResponderRecord& record = file.responders.emplace_back();
+    ResponderRecord& record = draft.responders.emplace_back();
     record.address = start.address;
     record.subject = k.subject;
     record.messagePath = k.messagePath;
     record.replyTo = k.replyTo;
-    record.subscribe = k.subscribe;
-    record.unsubscribe = k.unsubscribe;
     record.attachments.reserve(k.attachment_count);
     for (int a = k.first_attachment; a != kNoAttachment; a = attachments[a].next)
       record.attachments.emplace_back(attachments[a].path);
+    draft.entry_of.push_back(start.entry);
+  }
+  return draft;
+}
+
+RespondFile FinishRespondDraft(RespondDraft draft, const std::vector<std::string>& mailing_lists) {
+  RespondFile file{std::move(draft.responders), draft.status};
+  if (draft.choices.empty()) return file;
+  IndexTable<bool> lists;
+  for (const std::string& list : mailing_lists) lists[list] = true;
+  // Per index text, the last Subscribe and UnSubscribe line naming a listed address.
+  struct Chosen {
+    const std::string* subscribe = nullptr;
+    const std::string* unsubscribe = nullptr;
+  };
+  std::vector<Chosen> chosen;
+  for (const RespondDraft::Choice& c : draft.choices) {
+    if (!lists.Find(c.text)) continue;
+    if (c.entry >= chosen.size()) chosen.resize(c.entry + 1);
+    (c.unsubscribe ? chosen[c.entry].unsubscribe : chosen[c.entry].subscribe) = &c.text;
+  }
+  for (size_t i = 0; i < file.responders.size(); ++i) {
+    size_t entry = draft.entry_of[i];
+    if (entry >= chosen.size()) continue;
+    ResponderRecord& record = file.responders[i];
+    if (chosen[entry].subscribe) record.subscribe = *chosen[entry].subscribe;
+    if (chosen[entry].unsubscribe) record.unsubscribe = *chosen[entry].unsubscribe;
   }
   return file;
 }
 
+RespondFile ParseRespondFile(std::string_view bytes,
+                             const std::vector<std::string>& mailing_lists) {
+  return FinishRespondDraft(ParseRespondDraft(bytes), mailing_lists);
+}
+
+RespondDraft ReadRespondDraft(const std::string& config_dir) {
+  // The draft keeps no view into the bytes: they go before it is finished.
+  return ReadConfigDirFileWith<RespondDraft>(config_dir, kRespondFileName, ParseRespondDraft);
+}
+
 RespondFile ReadRespondFile(const std::string& config_dir,
                             const std::vector<std::string>& mailing_lists) {
-  std::string bytes;
-  if (!ReadConfigDirFile(config_dir, kRespondFileName, bytes)) return {};
-  RespondFile file = ParseRespondFile(bytes, mailing_lists);
-  file.status.opened = true;
-  return file;
+  return FinishRespondDraft(ReadRespondDraft(config_dir), mailing_lists);
 }
 
 void TrimResponderTexts(ResponderRecord& record) {

@@ -28,6 +28,25 @@ struct RespondFile {
   ReadStatus status;
 };
 
+// A reading done before the AutoCC page's address list is known (it may run on another
+// thread): every row, with the Subscribe and UnSubscribe lines still to be chosen.
+struct RespondDraft {
+  struct Choice {  // one Subscribe or UnSubscribe line
+    size_t entry;  // its index text
+    bool unsubscribe;
+    std::string text;
+  };
+  std::vector<ResponderRecord> responders;  // subscribe and unsubscribe still empty
+  ReadStatus status;
+  std::vector<Choice> choices;   // in file order
+  std::vector<size_t> entry_of;  // each row's index text
+};
+RespondDraft ParseRespondDraft(std::string_view bytes);
+RespondDraft ReadRespondDraft(const std::string& config_dir);
+// Takes for each row the last Subscribe and UnSubscribe line whose value `mailing_lists`
+// holds, as the file's reading does.
+RespondFile FinishRespondDraft(RespondDraft draft, const std::vector<std::string>& mailing_lists);
+
 // Rows come out in the order of their ResponderAddress lines. A Subscribe or UnSubscribe
 // value is taken only when `mailing_lists` (the texts of the AutoCC page's address list)
 // holds it, compared without regard to case; otherwise that line is ignored.

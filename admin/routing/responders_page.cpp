@@ -57,6 +57,11 @@ CPropPageResponders::CPropPageResponders() : AdminPage(MakeTemplate()) {
 
 void CPropPageResponders::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  file_.UseWriteBehind(context.writes);
+  // The mailing lists are known only at set-up: the choice among the subscription lines
+  // is made then.
+  ahead_.Start(config_dir_, kRespondFileName,
+               [dir = config_dir_] { return ReadRespondDraft(dir); });
 }
 
 bool CPropPageResponders::OnInitDialog() {
@@ -77,12 +82,12 @@ bool CPropPageResponders::OnInitDialog() {
     address_texts = source_->AddressListTexts();
   }
 
-  RespondFile file = ReadRespondFile(config_dir_, address_texts);
+  RespondFile file = FinishRespondDraft(
+      ahead_.Take([this] { return ReadRespondDraft(config_dir_); }), address_texts);
+  const int first_list = list.RowCount();
   list.ReserveRows(static_cast<int>(file.responders.size()));
-  for (auto& record : file.responders) {
-    int row = list.InsertRow(list.RowCount(), record.address);
-    responders_.Give(list, row, std::move(record));
-  }
+  for (const auto& record : file.responders) list.InsertRow(list.RowCount(), record.address);
+  responders_.GiveAll(list, first_list, std::move(file.responders));
   file_.SetUp(*this, config_dir_, file.status);
   return true;
 }
@@ -91,9 +96,8 @@ bool CPropPageResponders::OnApply() {
   auto& list = List(kIdResponderList);
   for (int row = 0; row < list.RowCount(); ++row)
     if (ResponderRecord* r = responders_.Of(list, row)) TrimResponderTexts(*r);
-  file_.Write(*this, [this, &list](std::string* error) {
-    return WriteRespondFile(config_dir_, responders_.InRowOrderRefs(list), error);
-  });
+  file_.Write(*this, [dir = config_dir_, rows = responders_.InRowOrderRefs(list)](
+                         std::string* error) { return WriteRespondFile(dir, rows, error); });
   return AdminPage::OnApply();
 }
 

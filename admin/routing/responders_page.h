@@ -4,6 +4,7 @@
 
 #include "admin/core/admin_page.h"
 #include "admin/core/mailing_lists.h"
+#include "admin/core/read_ahead.h"
 #include "admin/routing/page_file.h"
 #include "admin/routing/respond_file.h"
 #include "admin/routing/row_records.h"
@@ -77,6 +78,7 @@ class CPropPageResponders : public AdminPage, public MailingListChoices {
   std::string config_dir_;
   const MailingListSource* source_ = nullptr;
   PageFile file_{kRespondFileName};
+  ReadAhead<RespondDraft> ahead_;  // the file, read from hand-in on
   RowRecords<ResponderRecord> responders_;
 };
 

@@ -22,6 +22,14 @@ class RowRecords {
     return *held;
   }
 
+  // Gives the rows from `first_row` on the records of `records`, one each in order, and
+  // keeps them where they are (no record is moved or copied).
+  void GiveAll(ui::ReportListModel& list, int first_row, std::vector<Record> records) {
+    std::vector<Record>& held = adopted_.emplace_back(std::move(records));
+    for (size_t i = 0; i < held.size(); ++i)
+      list.SetItemData(first_row + static_cast<int>(i), reinterpret_cast<std::uintptr_t>(&held[i]));
+  }
+
   // The record of `row`; nullptr for a row without one or outside the list.
   Record* Of(const ui::ReportListModel& list, int row) const {
     if (row < 0 || row >= list.RowCount()) return nullptr;
@@ -59,13 +67,15 @@ class RowRecords {
 
   void ReleaseAll() {
     blocks_.clear();
+    adopted_.clear();
     free_.clear();
     used_ = kBlockSize;
   }
 
  private:
-  // Records live in blocks that never move, so a row's pointer stays valid; places of
-  // released records are used again before a new block is taken.
+  // Records live in blocks that never move (or in adopted lists, never resized), so a
+  // row's pointer stays valid; places of released records are used again before a new
+  // block is taken.
   static constexpr size_t kBlockSize = 256;
 
   Record* NewRecord() {
@@ -82,6 +92,7 @@ class RowRecords {
   }
 
   std::vector<std::unique_ptr<Record[]>> blocks_;
+  std::vector<std::vector<Record>> adopted_;  // whole lists given at once; never resized
   std::vector<Record*> free_;
   size_t used_ = kBlockSize;  // records taken from the last block
 };

@@ -38,7 +38,8 @@ bool ParseProcessAt(std::string_view value, ScheduleEntry& entry) {
 ScheduleFile ParseScheduleFile(std::string_view bytes) {
   ScheduleFile file;
   ScheduleTimers& t = file.timers;
-  std::vector<ScheduleEntry> bottom_up;  // each accepted row goes on top of the list
+  std::vector<ScheduleEntry> bottom_up;      // each accepted row goes on top of the list
+  bottom_up.reserve(LineCountBound(bytes));  // a row to a line: about the room needed
   ForEachSettingView(bytes, file.status, [&](std::string_view key, std::string_view value) {
     // The schedule's rows are most of the file: their key is tried first (the names
     // differ, so the order of the tries changes nothing else).
@@ -66,17 +67,13 @@ ScheduleFile ParseScheduleFile(std::string_view bytes) {
       if (StartsWithLetter(value, 'N')) t.popWithSMTPConnect = false;
     }
   });
-  file.entries.assign(std::make_move_iterator(bottom_up.rbegin()),
-                      std::make_move_iterator(bottom_up.rend()));
+  std::reverse(bottom_up.begin(), bottom_up.end());
+  file.entries = std::move(bottom_up);
   return file;
 }
 
 ScheduleFile ReadScheduleFile(const std::string& config_dir) {
-  std::string bytes;
-  if (!ReadConfigDirFile(config_dir, kScheduleFileName, bytes)) return {};
-  ScheduleFile file = ParseScheduleFile(bytes);
-  file.status.opened = true;
-  return file;
+  return ReadConfigDirFileWith<ScheduleFile>(config_dir, kScheduleFileName, ParseScheduleFile);
 }
 
 void CorrectScheduleRanges(ScheduleTimers& t) {

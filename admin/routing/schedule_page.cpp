@@ -1,6 +1,7 @@
 #include "admin/routing/schedule_page.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "admin/core/admin_app.h"
@@ -88,6 +89,9 @@ CPropPageSchedule::CPropPageSchedule() : AdminPage(MakeTemplate()) {
 
 void CPropPageSchedule::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  file_.UseWriteBehind(context.writes);
+  ahead_.Start(config_dir_, kScheduleFileName,
+               [dir = config_dir_] { return ReadScheduleFile(dir); });
 }
 
 bool CPropPageSchedule::OnInitDialog() {
@@ -96,7 +100,7 @@ bool CPropPageSchedule::OnInitDialog() {
   list.InsertColumn(0, kColumnDay, 100);
   list.InsertColumn(1, kColumnTime, 150);
 
-  ScheduleFile file = ReadScheduleFile(config_dir_);
+  ScheduleFile file = ahead_.Take([this] { return ReadScheduleFile(config_dir_); });
   const ScheduleTimers& t = file.timers;
   processLocal = t.processLocal;
   processRemote = t.processRemote;
@@ -152,6 +156,7 @@ ScheduleTimers CPropPageSchedule::Timers() const {
 std::vector<ScheduleEntry> CPropPageSchedule::Entries() const {
   const auto& list = Ctl(kIdList).list;
   std::vector<ScheduleEntry> out;
+  out.reserve(static_cast<size_t>(list.RowCount()));
   for (int row = 0; row < list.RowCount(); ++row)
     out.push_back({list.Text(row, 0), list.Text(row, 1)});
   return out;
@@ -187,9 +192,9 @@ bool CPropPageSchedule::OnApply() {
     std::string dir =
         platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir_));
     std::string path = platform::FindInDirectory(dir, kScheduleFileName);
-    platform::AtomicFile out;
+    auto out = std::make_shared<platform::AtomicFile>();
     bool opened = true;
-    while (opened && !out.Open(path)) {
+    while (opened && !out->Open(path)) {
       // The configuration directory already ends with its separator: it is not doubled.
       std::string text =
           "Could not open " + config_dir_ + std::string(kScheduleFileName) + kMsgOpenFailedEnd;
@@ -203,8 +208,12 @@ bool CPropPageSchedule::OnApply() {
       processRemote = t.processRemote;
       maxWaitingMail = t.maxWaitingMail;
       maxMailAge = t.maxMailAge;
-      out.Write(ScheduleFileBytes(t, Entries()));
-      if (!out.Commit()) ui().MessageBox(WriteFailedWarning(file_.path(), out.error()));
+      file_.Write(*this, [out, t, entries = Entries()](std::string* error) {
+        out->Write(ScheduleFileBytes(t, entries));
+        if (out->Commit()) return true;
+        *error = out->error();
+        return false;
+      });
     }
   }
   return AdminPage::OnApply();

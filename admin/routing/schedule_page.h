@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/read_ahead.h"
 #include "admin/routing/page_file.h"
 #include "admin/routing/schedule_file.h"
 
@@ -64,6 +65,7 @@ class CPropPageSchedule : public AdminPage {
  private:
   std::string config_dir_;
   PageFile file_{kScheduleFileName};
+  ReadAhead<ScheduleFile> ahead_;  // the file, read from hand-in on
 };
 
 }  // namespace tovik

@@ -5,10 +5,11 @@
 
 namespace tovik {
 
-bool ReadConfigDirFile(const std::string& config_dir, std::string_view name, std::string& bytes) {
+bool ReadConfigDirFile(const std::string& config_dir, std::string_view name,
+                       platform::FileBytes& bytes, bool map) {
   std::string dir = platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir));
-  auto content = platform::ReadWholeFile(platform::FindInDirectory(dir, name));
-  bytes = content ? std::move(*content) : std::string();
+  auto content = platform::FileBytes::Read(platform::FindInDirectory(dir, name), map);
+  bytes = content ? std::move(*content) : platform::FileBytes();
   return content.has_value();
 }
 

@@ -3,6 +3,7 @@
 // say, so that indexed keys are paired in one pass without copying any text.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,7 @@
 #include "admin/core/config_syntax.h"
 #include "admin/core/config_writer.h"
 #include "platform/ascii_case.h"
+#include "platform/file_bytes.h"
 
 namespace tovik {
 
@@ -66,6 +68,11 @@ inline bool MatchIndexedKey(std::string_view key, std::string_view stem, std::st
   }
   index = key.substr(stem.size());
   return true;
+}
+
+// No file has more settings than lines: room for a list of rows is made from this.
+inline size_t LineCountBound(std::string_view bytes) {
+  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
 }
 
 // Index texts, compared without regard to case ('A'..'Z' fold onto 'a'..'z'), each with
@@ -139,7 +146,7 @@ class IndexTable {
     }
   }
 
-  std::vector<Item> entries_;
+  std::deque<Item> entries_;               // grows without moving (or copying) what it holds
   std::vector<std::uint32_t> slots_;       // entry number + 1; 0 marks a free slot
   size_t last_ = static_cast<size_t>(-1);  // the entry found last
 };
@@ -175,8 +182,26 @@ class IndexedKey {
 };
 
 // Reads `name` from the configuration directory (a text ending with the separator),
-// found without regard to case. False, with `bytes` empty, when there is no such file.
-bool ReadConfigDirFile(const std::string& config_dir, std::string_view name, std::string& bytes);
+// found without regard to case; `map` false copies even a large file. False, with
+// `bytes` empty, when there is no such file.
+bool ReadConfigDirFile(const std::string& config_dir, std::string_view name,
+                       platform::FileBytes& bytes, bool map = true);
+
+// Reads `name` as above and gives its bytes to `parse`, which returns the file's
+// contents with a `status`; status.opened says whether there was a file. A file that
+// another program cut short while it was being read is read again.
+template <class File, class Parse>
+File ReadConfigDirFileWith(const std::string& config_dir, std::string_view name, Parse parse) {
+  platform::FileBytes bytes;
+  if (!ReadConfigDirFile(config_dir, name, bytes)) return File();
+  File file = parse(bytes.view());
+  if (bytes.torn()) {
+    if (!ReadConfigDirFile(config_dir, name, bytes, false)) return File();
+    file = parse(bytes.view());
+  }
+  file.status.opened = true;
+  return file;
+}
 
 // Replaces `name` in the configuration directory atomically with what `write` puts into
 // the writer it is given (handed on to the file in pieces as it is built): an existing

@@ -9,6 +9,7 @@
 #include "admin/routing/replace_file.h"
 #include "admin/routing/respond_file.h"
 #include "admin/routing/schedule_file.h"
+#include "admin/routing/setting_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace tovik {
@@ -127,6 +128,28 @@ TEST(RoutingFiles, WriteFailureKeepsOldFile) {
     EXPECT_EQ(ReadFile(dir / w.name), "old\r\n") << w.name;
   }
   chmod(dir.path().c_str(), 0755);
+}
+
+// A large file cut short by another program while it is parsed is parsed again from
+// what it holds now, so no half-read (zero-filled) contents come out.
+TEST(RoutingFiles, FileCutShortWhileReadIsReadAgain) {
+  TempDir dir;
+  std::string rules = "[Replace]\r\n";
+  for (int i = 0; rules.size() < 400000; ++i) rules += "rule" + std::to_string(i) + "=x\r\n";
+  WriteFile(dir / "REPLACE.DAT", rules);
+  int parses = 0;
+  ReplaceFile file =
+      ReadConfigDirFileWith<ReplaceFile>(dir.path(), kReplaceFileName, [&](std::string_view bytes) {
+        if (++parses == 1) {
+          WriteFile(dir / "REPLACE.DAT", "[Replace]\r\nnow=y\r\n");  // cut short in place
+          EXPECT_EQ(bytes.back(), '\0');
+        }
+        return ParseReplaceFile(bytes);
+      });
+  EXPECT_EQ(parses, 2);
+  EXPECT_TRUE(file.status.opened);
+  ASSERT_EQ(file.rules.size(), 1u);
+  EXPECT_EQ(file.rules[0].criteria, "now");
 }
 
 }  // namespace

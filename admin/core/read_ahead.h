@@ -1,0 +1,76 @@
+// A page's file read on a worker thread from the moment the page is handed its
+// directory, so that the reading overlaps the start of the sheet and the set-up of the
+// pages before it. The early result is taken only when the file is still the one that
+// was read; otherwise the page reads it again itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace tovik {
+
+// The entry a file name finds in a directory (without regard to case) and its state.
+struct FileIdentity {
+  std::string path;
+  bool present = false;
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, mtime_ns = 0, ctime_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentifyConfigFile(const std::string& config_dir, std::string_view name);
+
+template <class Result>
+class ReadAhead {
+ public:
+  using Reader = std::function<Result()>;
+
+  ReadAhead() = default;
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead() { Drop(); }
+
+  // Starts `read` of `name` in `config_dir`; nothing is started when no thread can be.
+  void Start(const std::string& config_dir, std::string_view name, Reader read) {
+    Drop();
+    dir_ = config_dir;
+    name_ = name;
+    try {
+      early_ = std::async(std::launch::async, [dir = dir_, name = name_, read = std::move(read)] {
+        Early e;
+        e.before = IdentifyConfigFile(dir, name);
+        e.result = read();
+        return e;
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  // The early result while the file is unchanged since it was read, else `read()`.
+  Result Take(const Reader& read) {
+    if (early_.valid()) {
+      Early e = early_.get();
+      if (e.before == IdentifyConfigFile(dir_, name_)) return std::move(e.result);
+    }
+    return read();
+  }
+
+ private:
+  struct Early {
+    FileIdentity before;
+    Result result;
+  };
+  void Drop() {
+    if (early_.valid()) early_.wait();
+    early_ = {};
+  }
+
+  std::string dir_, name_;
+  std::future<Early> early_;
+};
+
+}  // namespace tovik

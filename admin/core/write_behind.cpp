@@ -1,0 +1,40 @@
+#include "admin/core/write_behind.h"
+
+#include <system_error>
+#include <utility>
+
+namespace tovik {
+
+WriteBehind::~WriteBehind() {
+  for (auto& p : pending_)
+    if (p.warnings.valid()) p.warnings.wait();
+}
+
+void WriteBehind::Submit(ui::Ui& ui, Job job) {
+  std::future<std::vector<Warning>> warnings;
+  try {
+    warnings = std::async(std::launch::async, job);
+  } catch (const std::system_error&) {
+    std::promise<std::vector<Warning>> done;  // no thread to be had: write here and now
+    done.set_value(job());
+    warnings = done.get_future();
+  }
+  pending_.push_back({&ui, std::move(warnings)});
+}
+
+void WriteBehind::Finish() {
+  std::vector<Pending> pending = std::move(pending_);
+  pending_.clear();
+  for (auto& p : pending)
+    for (const Warning& w : p.warnings.get()) p.ui->MessageBox(w);
+}
+
+void WriteNowOrBehind(WriteBehind* writes, ui::Ui& ui, WriteBehind::Job job) {
+  if (writes) {
+    writes->Submit(ui, std::move(job));
+    return;
+  }
+  for (const Warning& w : job()) ui.MessageBox(w);
+}
+
+}  // namespace tovik
