@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <system_error>
+
+#include "platform/file_bytes.h"
 
 namespace platform {
 namespace {
@@ -45,10 +48,18 @@ std::string RealTarget(const std::string& path) {
 
 }  // namespace
 
+class AtomicFile::Existing {
+ public:
+  explicit Existing(FileBytes bytes) : bytes(std::move(bytes)) {}
+  FileBytes bytes;
+};
+
+AtomicFile::AtomicFile() = default;
 AtomicFile::~AtomicFile() { Discard(); }
 
-bool AtomicFile::Open(const std::string& path) {
+bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   Discard();
+  kept_unchanged_ = false;
   target_ = RealTarget(path);
   size_t slash = target_.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
@@ -77,11 +88,40 @@ bool AtomicFile::Open(const std::string& path) {
   failed_ = false;
   error_.clear();
   buffer_.clear();
+  matched_ = 0;
+  if (keep_if_unchanged) {
+    if (auto old = FileBytes::Read(target_))
+      existing_ = std::make_unique<Existing>(std::move(*old));
+  }
   return true;
 }
 
 void AtomicFile::Write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return;
+  if (existing_) {
+    std::string_view old = existing_->bytes.view();
+    if (bytes.size() <= old.size() - matched_ &&
+        std::memcmp(old.data() + matched_, bytes.data(), bytes.size()) == 0) {
+      matched_ += bytes.size();
+      return;
+    }
+    StopComparing();
+  }
+  Buffer(bytes);
+}
+
+void AtomicFile::StopComparing() {
+  std::unique_ptr<Existing> existing = std::move(existing_);
+  Buffer(existing->bytes.view().substr(0, matched_));
+  // Another program cut the old file short meanwhile: what matched cannot be taken from it.
+  if (existing->bytes.torn() && !failed_) {
+    failed_ = true;
+    error_ = "write: the file was changed by another program while it was written";
+  }
+}
+
+void AtomicFile::Buffer(std::string_view bytes) {
+  if (failed_) return;
   if (buffer_.size() + bytes.size() > kBufferLimit) {
     Flush();
     if (bytes.size() > kBufferLimit) {  // large pieces go to the file without a copy
@@ -113,6 +153,14 @@ void AtomicFile::WriteOut(std::string_view bytes) {
 
 bool AtomicFile::Commit() {
   if (fd_ < 0) return false;
+  if (existing_) {
+    if (matched_ == existing_->bytes.view().size() && !existing_->bytes.torn()) {
+      Discard();  // the same bytes: the file stays exactly as it is
+      kept_unchanged_ = true;
+      return true;
+    }
+    StopComparing();
+  }
   Flush();
   if (!failed_ && ::fsync(fd_) != 0) {
     failed_ = true;
@@ -137,6 +185,7 @@ bool AtomicFile::Commit() {
 }
 
 void AtomicFile::Discard() {
+  existing_.reset();
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -148,9 +197,10 @@ void AtomicFile::Discard() {
   buffer_.clear();
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                         bool keep_if_unchanged) {
   AtomicFile file;
-  bool ok = file.Open(path);
+  bool ok = file.Open(path, keep_if_unchanged);
   if (ok) {
     file.Write(bytes);
     ok = file.Commit();

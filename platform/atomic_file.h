@@ -1,8 +1,10 @@
 // Atomic replacement of a file: the bytes go to a temporary file in the same
 // directory, are flushed to disk and renamed over the old file, which keeps its
-// permissions. A failure at any step leaves the old file exactly as it was.
+// permissions. A failure at any step leaves the old file exactly as it was. A file
+// that already holds exactly the new bytes can be left alone instead of replaced.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,14 +12,16 @@ namespace platform {
 
 class AtomicFile {
  public:
-  AtomicFile() = default;
+  AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();  // discards an uncommitted temporary file
 
   // Creates the temporary file beside `path`; false when that is not possible
-  // (what the callers treat as "the file cannot be opened for writing").
-  bool Open(const std::string& path);
+  // (what the callers treat as "the file cannot be opened for writing"). With
+  // `keep_if_unchanged` the bytes are compared with the file's as they come, and a file
+  // that ends up with the same bytes is not touched (Commit() succeeds).
+  bool Open(const std::string& path, bool keep_if_unchanged = false);
   // Buffers and writes; errors are remembered and reported by Commit().
   void Write(std::string_view bytes);
   // Flushes, syncs and renames over the target. False on any write error.
@@ -25,10 +29,19 @@ class AtomicFile {
   void Discard();
 
   const std::string& error() const { return error_; }
+  // After a successful Commit(): whether the file was left as it was.
+  bool kept_unchanged() const { return kept_unchanged_; }
 
  private:
   void Flush();
   void WriteOut(std::string_view bytes);
+  void Buffer(std::string_view bytes);
+  void StopComparing();  // the bytes differ: what matched so far is written after all
+
+  class Existing;
+  std::unique_ptr<Existing> existing_;  // the old bytes, while they match the new
+  size_t matched_ = 0;
+  bool kept_unchanged_ = false;
 
   std::string target_;
   std::string temp_;
@@ -40,7 +53,7 @@ class AtomicFile {
 
 // Opens, writes and commits in one call. `error` (when given) receives the reason.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, bool keep_if_unchanged = false);
 
 // Creates `path` empty or empties it (a marker file); false on failure.
 bool CreateEmptyFile(const std::string& path);

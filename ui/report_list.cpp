@@ -1,6 +1,7 @@
 #include "ui/report_list.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ui/dialog_observer.h"
 
@@ -61,6 +62,19 @@ void ReportListModel::AppendRows(std::vector<std::vector<std::string>> rows) {
     }
   }
   if (observer_) observer_->ListRowsInserted(id_, first, static_cast<int>(rows.size()));
+}
+
+void ReportListModel::AppendRows(ReportRows rows) {
+  if (rows.rows_.empty()) return;
+  int first = RowCount();
+  int count = static_cast<int>(rows.rows_.size());
+  if (rows_.empty()) {
+    rows_.swap(rows.rows_);
+  } else {
+    rows_.reserve(rows_.size() + rows.rows_.size());
+    std::move(rows.rows_.begin(), rows.rows_.end(), std::back_inserter(rows_));
+  }
+  if (observer_) observer_->ListRowsInserted(id_, first, count);
 }
 
 void ReportListModel::ReserveRows(int count) {
@@ -133,7 +147,8 @@ void ReportListModel::SelectOnly(int row) {
 void ReportListModel::ClearSelection() { SelectOnly(-1); }
 
 int ReportListModel::SelectedCount() const {
-  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.selected; }));
+  return static_cast<int>(
+      std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.selected; }));
 }
 
 int ReportListModel::NextSelected(int after) const {

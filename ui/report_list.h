@@ -17,6 +17,36 @@ struct ReportColumn {
   int width = 100;  // pixels
 };
 
+// One row: the first column's text is held in the row itself (most lists have one
+// column, and their rows then need no vector of cells), then the texts of columns 1,
+// 2, ..., the selection mark and the item data.
+struct ReportRow {
+  std::string first;
+  std::vector<std::string> more;
+  bool selected = false;
+  std::uintptr_t data = 0;
+};
+
+// Rows made ready apart from their list (on another thread, say), then taken by the list
+// in whole without copying a text.
+class ReportRows {
+ public:
+  void Reserve(size_t count) { rows_.reserve(count); }
+  void Add(std::string first, std::uintptr_t data = 0) {
+    rows_.push_back({std::move(first), {}, false, data});
+  }
+  void Add(std::string first, std::string second) {
+    ReportRow& row = rows_.emplace_back();
+    row.first = std::move(first);
+    row.more.push_back(std::move(second));
+  }
+  size_t size() const { return rows_.size(); }
+
+ private:
+  friend class ReportListModel;
+  std::vector<ReportRow> rows_;
+};
+
 class ReportListModel {
  public:
   // Columns.
@@ -32,6 +62,7 @@ class ReportListModel {
   int InsertSorted(std::string text);
   // Appends many rows at once (cells per row); one notification.
   void AppendRows(std::vector<std::vector<std::string>> rows);
+  void AppendRows(ReportRows rows);
   // Makes room for `count` more rows, so that inserting them moves no row.
   void ReserveRows(int count);
   void DeleteRow(int row);
@@ -67,14 +98,7 @@ class ReportListModel {
   }
 
  private:
-  // The first column's text is held in the row itself: most lists have one column,
-  // and their rows then need no vector of cells.
-  struct Row {
-    std::string first;
-    std::vector<std::string> more;  // the texts of columns 1, 2, ...
-    bool selected = false;
-    std::uintptr_t data = 0;
-  };
+  using Row = ReportRow;
   void NotifySelection();
 
   std::vector<ReportColumn> columns_;

@@ -14,7 +14,7 @@ SaveResult SaveConfigFile(const std::string& config_dir, std::string_view name,
   SaveResult result;
   const std::string path = platform::FindInDirectory(config_dir, name);
   std::string error;
-  result.written = platform::WriteFileAtomically(path, bytes, &error);
+  result.written = platform::WriteFileAtomically(path, bytes, &error, /*keep_if_unchanged=*/true);
   if (!result.written) result.warnings.push_back(WriteFailedWarning(path, error));
   return result;
 }

@@ -74,7 +74,8 @@ AccountsWriteResult WriteUserAccounts(UserAccountStore& store, const std::string
   const std::string path = platform::FindInDirectory(config_dir, kUsersFileName);
   if (store.cut_short || store.cancelled) return result;
   std::string error;
-  if (!platform::WriteFileAtomically(path, FormatUsersFile(store.accounts), &error)) {
+  if (!platform::WriteFileAtomically(path, FormatUsersFile(store.accounts), &error,
+                                     /*keep_if_unchanged=*/true)) {
     result.warnings.push_back(WriteFailedWarning(path, error));
     return result;
   }

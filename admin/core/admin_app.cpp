@@ -185,7 +185,7 @@ bool AdminApp::WriteGlobalSettings() {
   }
   std::string path = GlobalSettingsPath(dirs_.config);
   platform::AtomicFile file;
-  while (!file.Open(path)) {
+  while (!file.Open(path, /*keep_if_unchanged=*/true)) {
     // The configuration directory ends with its separator, which is not doubled.
     std::string text = "Could not open " + dirs_.config + kGlobalSettingsFile +
                        ".  What should I do with this problem?";

@@ -132,8 +132,8 @@ ConnectFile ReadConnectFile(const std::string& config_dir) {
 
 namespace {
 
-void WriteConnectLines(ConfigWriter& out, const OutboundSettings& s,
-                       const std::vector<PopConnectorRecord>& connectors) {
+template <class Rows>
+void WriteConnectLines(ConfigWriter& out, const OutboundSettings& s, const Rows& connectors) {
   out.Section("Options");
   out.YesNo("PrePing", s.prePing);
   out.Setting("PrePingTimeout", s.prePingTimeout);
@@ -146,7 +146,8 @@ void WriteConnectLines(ConfigWriter& out, const OutboundSettings& s,
   out.Section("POPHosts");
   IndexedKey key;
   std::uint32_t n = 1;
-  for (const PopConnectorRecord& c : connectors) {
+  for (const auto& row : connectors) {
+    const PopConnectorRecord& c = RecordOf(row);
     std::string index = IndexText(n++, 16);
     out.Setting(key("POPHost", index), c.name);
     out.Setting(key("POPName", index), c.userName);
@@ -177,6 +178,14 @@ std::string ConnectFileBytes(const OutboundSettings& s,
 
 bool WriteConnectFile(const std::string& config_dir, const OutboundSettings& settings,
                       const std::vector<PopConnectorRecord>& connectors, std::string* error) {
+  return WriteConfigDirFile(
+      config_dir, kConnectFileName,
+      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error);
+}
+
+bool WriteConnectFileOfRows(const std::string& config_dir, const OutboundSettings& settings,
+                            const std::vector<const PopConnectorRecord*>& connectors,
+                            std::string* error) {
   return WriteConfigDirFile(
       config_dir, kConnectFileName,
       [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error);

@@ -65,5 +65,9 @@ std::string ConnectFileBytes(const OutboundSettings& settings,
                              const std::vector<PopConnectorRecord>& connectors);
 bool WriteConnectFile(const std::string& config_dir, const OutboundSettings& settings,
                       const std::vector<PopConnectorRecord>& connectors, std::string* error);
+// The same from the rows' own records, without copying them.
+bool WriteConnectFileOfRows(const std::string& config_dir, const OutboundSettings& settings,
+                            const std::vector<const PopConnectorRecord*>& connectors,
+                            std::string* error);
 
 }  // namespace tovik

@@ -86,7 +86,7 @@ CPropPageConnect::CPropPageConnect() : AdminPage(MakeTemplate()) {
 void CPropPageConnect::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kConnectFileName, [dir = config_dir_] { return ReadConnectFile(dir); });
+  ahead_.Start(config_dir_, kConnectFileName, [dir = config_dir_] { return ReadSetUp(dir); });
 }
 
 bool CPropPageConnect::OnInitDialog() {
@@ -97,21 +97,28 @@ bool CPropPageConnect::OnInitDialog() {
   ShowDirective(PopDirective::HeaderScan);
   CheckDlgButton(kIdUseLast, 0);
 
-  ConnectFile file = ahead_.Take([this] { return ReadConnectFile(config_dir_); });
-  ShowSettings(file.settings);
-  const int first_row = list.RowCount();
-  list.ReserveRows(static_cast<int>(file.connectors.size()));
-  for (const auto& record : file.connectors) list.InsertRow(list.RowCount(), record.name);
-  connectors_.GiveAll(list, first_row, std::move(file.connectors));
-  file_.SetUp(*this, config_dir_, file.status);
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  ShowSettings(s.file.settings);
+  list.AppendRows(std::move(s.rows));
+  connectors_.Adopt(std::move(s.file.connectors));
+  file_.SetUp(*this, config_dir_, s.file.status);
   return true;
 }
 
+CPropPageConnect::SetUp CPropPageConnect::ReadSetUp(const std::string& config_dir) {
+  SetUp s{ReadConnectFile(config_dir), {}};
+  s.rows.Reserve(s.file.connectors.size());
+  for (const auto& r : s.file.connectors)
+    s.rows.Add(r.name, RowRecords<PopConnectorRecord>::RowData(r));
+  return s;
+}
+
 bool CPropPageConnect::OnApply() {
-  file_.Write(*this, [dir = config_dir_, settings = Settings(),
-                      connectors = Connectors()](std::string* error) {
-    return WriteConnectFile(dir, settings, connectors, error);
-  });
+  file_.Write(*this,
+              [dir = config_dir_, settings = Settings(),
+               connectors = connectors_.InRowOrderRefs(Ctl(kIdPopList).list)](std::string* error) {
+                return WriteConnectFileOfRows(dir, settings, connectors, error);
+              });
   return AdminPage::OnApply();
 }
 

@@ -77,7 +77,13 @@ class CPropPageConnect : public AdminPage {
 
   std::string config_dir_;
   PageFile file_{kConnectFileName};
-  ReadAhead<ConnectFile> ahead_;  // the file, read from hand-in on
+  // The file read and its rows made ready, from hand-in on (on another thread).
+  struct SetUp {
+    ConnectFile file;
+    ui::ReportRows rows;  // each row's item data points at its record
+  };
+  static SetUp ReadSetUp(const std::string& config_dir);
+  ReadAhead<SetUp> ahead_;
   RowRecords<PopConnectorRecord> connectors_;
 };
 

@@ -74,7 +74,7 @@ CPropPageDomain::CPropPageDomain() : AdminPage(MakeTemplate()) {
 void CPropPageDomain::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kDomainFileName, [dir = config_dir_] { return ReadDomainFile(dir); });
+  ahead_.Start(config_dir_, kDomainFileName, [dir = config_dir_] { return ReadSetUp(dir); });
 }
 
 bool CPropPageDomain::OnInitDialog() {
@@ -84,19 +84,24 @@ bool CPropPageDomain::OnInitDialog() {
   List(kIdHostedList).InsertColumn(0, kColumnDomain, kColumnWidth);
   List(kIdRemoteList).InsertColumn(0, kColumnDomain, kColumnWidth);
 
-  DomainLists lists = ahead_.Take([this] { return ReadDomainFile(config_dir_); });
-  auto& hosted = List(kIdHostedList);
-  const int first_hosted = hosted.RowCount();
-  hosted.ReserveRows(static_cast<int>(lists.hosted.size()));
-  for (const auto& record : lists.hosted) hosted.InsertRow(hosted.RowCount(), record.name);
-  hosted_.GiveAll(hosted, first_hosted, std::move(lists.hosted));
-  auto& remote = List(kIdRemoteList);
-  const int first_remote = remote.RowCount();
-  remote.ReserveRows(static_cast<int>(lists.remote.size()));
-  for (const auto& record : lists.remote) remote.InsertRow(remote.RowCount(), record.name);
-  remote_.GiveAll(remote, first_remote, std::move(lists.remote));
-  file_.SetUp(*this, config_dir_, lists.status);
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  List(kIdHostedList).AppendRows(std::move(s.hosted));
+  hosted_.Adopt(std::move(s.lists.hosted));
+  List(kIdRemoteList).AppendRows(std::move(s.remote));
+  remote_.Adopt(std::move(s.lists.remote));
+  file_.SetUp(*this, config_dir_, s.lists.status);
   return true;
+}
+
+CPropPageDomain::SetUp CPropPageDomain::ReadSetUp(const std::string& config_dir) {
+  SetUp s{ReadDomainFile(config_dir), {}, {}};
+  s.hosted.Reserve(s.lists.hosted.size());
+  for (const auto& r : s.lists.hosted)
+    s.hosted.Add(r.name, RowRecords<HostedDomainRecord>::RowData(r));
+  s.remote.Reserve(s.lists.remote.size());
+  for (const auto& r : s.lists.remote)
+    s.remote.Add(r.name, RowRecords<RemoteDomainRecord>::RowData(r));
+  return s;
 }
 
 bool CPropPageDomain::OnApply() {

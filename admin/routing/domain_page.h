@@ -66,7 +66,13 @@ class CPropPageDomain : public AdminPage {
  private:
   std::string config_dir_;
   PageFile file_{kDomainFileName};
-  ReadAhead<DomainLists> ahead_;  // the file, read from hand-in on
+  // The file read and its rows made ready, from hand-in on (on another thread).
+  struct SetUp {
+    DomainLists lists;
+    ui::ReportRows hosted, remote;  // each row's item data points at its record
+  };
+  static SetUp ReadSetUp(const std::string& config_dir);
+  ReadAhead<SetUp> ahead_;
   RowRecords<HostedDomainRecord> hosted_;
   RowRecords<RemoteDomainRecord> remote_;
 };

@@ -47,7 +47,7 @@ CPropPageReplacement::CPropPageReplacement() : AdminPage(MakeTemplate()) {
 void CPropPageReplacement::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kReplaceFileName, [dir = config_dir_] { return ReadReplaceFile(dir); });
+  ahead_.Start(config_dir_, kReplaceFileName, [dir = config_dir_] { return ReadSetUp(dir); });
 }
 
 bool CPropPageReplacement::OnInitDialog() {
@@ -55,19 +55,18 @@ bool CPropPageReplacement::OnInitDialog() {
   auto& list = List(kIdList);
   list.InsertColumn(0, kColumnCriteria, kColumnWidth);
   list.InsertColumn(1, kColumnReplacement, kColumnWidth);
-  ReplaceFile file = ahead_.Take([this] { return ReadReplaceFile(config_dir_); });
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(file.rules.size());
-  for (auto& rule : file.rules) {
-    // Moved in (a braced list would copy both texts).
-    std::vector<std::string>& cells = rows.emplace_back();
-    cells.reserve(2);
-    cells.push_back(std::move(rule.criteria));
-    cells.push_back(std::move(rule.replacement));
-  }
-  list.AppendRows(std::move(rows));
-  file_.SetUp(*this, config_dir_, file.status);
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  list.AppendRows(std::move(s.rows));
+  file_.SetUp(*this, config_dir_, s.status);
   return true;
+}
+
+CPropPageReplacement::SetUp CPropPageReplacement::ReadSetUp(const std::string& config_dir) {
+  ReplaceFile file = ReadReplaceFile(config_dir);
+  SetUp s{file.status, {}};
+  s.rows.Reserve(file.rules.size());
+  for (auto& rule : file.rules) s.rows.Add(std::move(rule.criteria), std::move(rule.replacement));
+  return s;
 }
 
 bool CPropPageReplacement::OnApply() {

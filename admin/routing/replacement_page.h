@@ -71,7 +71,13 @@ class CPropPageReplacement : public AdminPage {
 
   std::string config_dir_;
   PageFile file_{kReplaceFileName};
-  ReadAhead<ReplaceFile> ahead_;  // the file, read from hand-in on
+  // The file read and its rows made ready, from hand-in on (on another thread).
+  struct SetUp {
+    ReadStatus status;
+    ui::ReportRows rows;  // criteria and replacement
+  };
+  static SetUp ReadSetUp(const std::string& config_dir);
+  ReadAhead<SetUp> ahead_;
 };
 
 }  // namespace tovik

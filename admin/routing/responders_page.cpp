@@ -58,10 +58,7 @@ CPropPageResponders::CPropPageResponders() : AdminPage(MakeTemplate()) {
 void CPropPageResponders::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
   file_.UseWriteBehind(context.writes);
-  // The mailing lists are known only at set-up: the choice among the subscription lines
-  // is made then.
-  ahead_.Start(config_dir_, kRespondFileName,
-               [dir = config_dir_] { return ReadRespondDraft(dir); });
+  ahead_.Start(config_dir_, kRespondFileName, [dir = config_dir_] { return ReadSetUp(dir); });
 }
 
 bool CPropPageResponders::OnInitDialog() {
@@ -82,14 +79,21 @@ bool CPropPageResponders::OnInitDialog() {
     address_texts = source_->AddressListTexts();
   }
 
-  RespondFile file = FinishRespondDraft(
-      ahead_.Take([this] { return ReadRespondDraft(config_dir_); }), address_texts);
-  const int first_list = list.RowCount();
-  list.ReserveRows(static_cast<int>(file.responders.size()));
-  for (const auto& record : file.responders) list.InsertRow(list.RowCount(), record.address);
-  responders_.GiveAll(list, first_list, std::move(file.responders));
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  // The records keep their places: the rows' item data still points at them.
+  RespondFile file = FinishRespondDraft(std::move(s.draft), address_texts);
+  list.AppendRows(std::move(s.rows));
+  responders_.Adopt(std::move(file.responders));
   file_.SetUp(*this, config_dir_, file.status);
   return true;
+}
+
+CPropPageResponders::SetUp CPropPageResponders::ReadSetUp(const std::string& config_dir) {
+  SetUp s{ReadRespondDraft(config_dir), {}};
+  s.rows.Reserve(s.draft.responders.size());
+  for (const auto& r : s.draft.responders)
+    s.rows.Add(r.address, RowRecords<ResponderRecord>::RowData(r));
+  return s;
 }
 
 bool CPropPageResponders::OnApply() {

@@ -78,7 +78,14 @@ class CPropPageResponders : public AdminPage, public MailingListChoices {
   std::string config_dir_;
   const MailingListSource* source_ = nullptr;
   PageFile file_{kRespondFileName};
-  ReadAhead<RespondDraft> ahead_;  // the file, read from hand-in on
+  // The file read and its rows made ready, from hand-in on (on another thread); the
+  // subscription lines are chosen at set-up, when the mailing lists are known.
+  struct SetUp {
+    RespondDraft draft;
+    ui::ReportRows rows;  // each row's item data points at its record
+  };
+  static SetUp ReadSetUp(const std::string& config_dir);
+  ReadAhead<SetUp> ahead_;
   RowRecords<ResponderRecord> responders_;
 };
 

@@ -22,12 +22,11 @@ class RowRecords {
     return *held;
   }
 
-  // Gives the rows from `first_row` on the records of `records`, one each in order, and
-  // keeps them where they are (no record is moved or copied).
-  void GiveAll(ui::ReportListModel& list, int first_row, std::vector<Record> records) {
-    std::vector<Record>& held = adopted_.emplace_back(std::move(records));
-    for (size_t i = 0; i < held.size(); ++i)
-      list.SetItemData(first_row + static_cast<int>(i), reinterpret_cast<std::uintptr_t>(&held[i]));
+  // Takes over records whose rows already point at them (their item data holds the
+  // address of each, as RowData gives it): the records stay where they are.
+  void Adopt(std::vector<Record> records) { adopted_.emplace_back(std::move(records)); }
+  static std::uintptr_t RowData(const Record& record) {
+    return reinterpret_cast<std::uintptr_t>(&record);
   }
 
   // The record of `row`; nullptr for a row without one or outside the list.

@@ -85,8 +85,8 @@ void CorrectScheduleRanges(ScheduleTimers& t) {
 
 namespace {
 
-void WriteScheduleLines(ConfigWriter& out, const ScheduleTimers& timers,
-                        const std::vector<ScheduleEntry>& entries) {
+template <class Entries>
+void WriteScheduleLines(ConfigWriter& out, const ScheduleTimers& timers, const Entries& entries) {
   ScheduleTimers t = timers;
   CorrectScheduleRanges(t);
   out.Section("Timers");
@@ -104,14 +104,25 @@ void WriteScheduleLines(ConfigWriter& out, const ScheduleTimers& timers,
                                                                                : "MessageAge");
   out.YesNo("POPWithSMTPConnect", t.popWithSMTPConnect);
   out.Section("Schedule");
-  for (auto row = entries.rbegin(); row != entries.rend(); ++row)
-    out.Setting("ProcessAt", row->day.substr(0, 2) + " " + row->time);
+  std::string at;
+  for (auto row = entries.rbegin(); row != entries.rend(); ++row) {
+    std::string_view day = row->day;
+    at.assign(day.substr(0, 2)).append(" ").append(row->time);
+    out.Setting("ProcessAt", at);
+  }
 }
 
 }  // namespace
 
 std::string ScheduleFileBytes(const ScheduleTimers& timers,
                               const std::vector<ScheduleEntry>& entries) {
+  ConfigWriter out;
+  WriteScheduleLines(out, timers, entries);
+  return out.Take();
+}
+
+std::string ScheduleFileBytesOfRows(const ScheduleTimers& timers,
+                                    const std::vector<ScheduleEntryView>& entries) {
   ConfigWriter out;
   WriteScheduleLines(out, timers, entries);
   return out.Take();

@@ -37,6 +37,11 @@ struct ScheduleEntry {
   std::string time;
   bool operator==(const ScheduleEntry&) const = default;
 };
+// A row's texts held elsewhere (a list's cells).
+struct ScheduleEntryView {
+  std::string_view day;
+  std::string_view time;
+};
 
 struct ScheduleFile {
   ScheduleTimers timers;
@@ -61,6 +66,8 @@ void CorrectScheduleRanges(ScheduleTimers& timers);
 // row upward (the reader puts each row on top, so the list reads back as it stood).
 std::string ScheduleFileBytes(const ScheduleTimers& timers,
                               const std::vector<ScheduleEntry>& entries);
+std::string ScheduleFileBytesOfRows(const ScheduleTimers& timers,
+                                    const std::vector<ScheduleEntryView>& entries);
 bool WriteScheduleFile(const std::string& config_dir, const ScheduleTimers& timers,
                        const std::vector<ScheduleEntry>& entries, std::string* error);
 

@@ -90,8 +90,7 @@ CPropPageSchedule::CPropPageSchedule() : AdminPage(MakeTemplate()) {
 void CPropPageSchedule::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kScheduleFileName,
-               [dir = config_dir_] { return ReadScheduleFile(dir); });
+  ahead_.Start(config_dir_, kScheduleFileName, [dir = config_dir_] { return ReadSetUp(dir); });
 }
 
 bool CPropPageSchedule::OnInitDialog() {
@@ -100,7 +99,8 @@ bool CPropPageSchedule::OnInitDialog() {
   list.InsertColumn(0, kColumnDay, 100);
   list.InsertColumn(1, kColumnTime, 150);
 
-  ScheduleFile file = ahead_.Take([this] { return ReadScheduleFile(config_dir_); });
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  const ScheduleFile& file = s.file;
   const ScheduleTimers& t = file.timers;
   processLocal = t.processLocal;
   processRemote = t.processRemote;
@@ -110,11 +110,7 @@ bool CPropPageSchedule::OnInitDialog() {
   OnInboundRadio(kInbound[static_cast<int>(t.inboundPOPProcessing)]);
   OnOutboundRadio(kOutbound[static_cast<int>(t.outboundSMTPProcessing)]);
   CheckDlgButton(kIdPopWithSmtp, t.popWithSMTPConnect);
-  list.ReserveRows(static_cast<int>(file.entries.size()));
-  for (auto& entry : file.entries) {
-    int row = list.InsertRow(list.RowCount(), std::move(entry.day));
-    list.SetText(row, 1, std::move(entry.time));
-  }
+  list.AppendRows(std::move(s.rows));
   SetCurSel(kIdHour, 0);
   SetCurSel(kIdMinute, 0);
   file_.SetUp(*this, config_dir_, file.status);
@@ -187,6 +183,14 @@ void CPropPageSchedule::OnRemove() {
     if (list.IsSelected(row)) list.DeleteRow(row);
 }
 
+CPropPageSchedule::SetUp CPropPageSchedule::ReadSetUp(const std::string& config_dir) {
+  SetUp s{ReadScheduleFile(config_dir), {}};
+  s.rows.Reserve(s.file.entries.size());
+  for (auto& entry : s.file.entries) s.rows.Add(std::move(entry.day), std::move(entry.time));
+  s.file.entries.clear();  // their texts are the rows' now
+  return s;
+}
+
 bool CPropPageSchedule::OnApply() {
   if (!file_.kept()) {
     std::string dir =
@@ -194,7 +198,7 @@ bool CPropPageSchedule::OnApply() {
     std::string path = platform::FindInDirectory(dir, kScheduleFileName);
     auto out = std::make_shared<platform::AtomicFile>();
     bool opened = true;
-    while (opened && !out->Open(path)) {
+    while (opened && !out->Open(path, /*keep_if_unchanged=*/true)) {
       // The configuration directory already ends with its separator: it is not doubled.
       std::string text =
           "Could not open " + config_dir_ + std::string(kScheduleFileName) + kMsgOpenFailedEnd;
@@ -208,8 +212,14 @@ bool CPropPageSchedule::OnApply() {
       processRemote = t.processRemote;
       maxWaitingMail = t.maxWaitingMail;
       maxMailAge = t.maxMailAge;
-      file_.Write(*this, [out, t, entries = Entries()](std::string* error) {
-        out->Write(ScheduleFileBytes(t, entries));
+      // The rows' texts stay as they are until the sheet has finished applying.
+      const auto& list = Ctl(kIdList).list;
+      std::vector<ScheduleEntryView> entries;
+      entries.reserve(static_cast<size_t>(list.RowCount()));
+      for (int row = 0; row < list.RowCount(); ++row)
+        entries.push_back({list.Text(row, 0), list.Text(row, 1)});
+      file_.Write(*this, [out, t, entries = std::move(entries)](std::string* error) {
+        out->Write(ScheduleFileBytesOfRows(t, entries));
         if (out->Commit()) return true;
         *error = out->error();
         return false;

@@ -65,7 +65,13 @@ class CPropPageSchedule : public AdminPage {
  private:
   std::string config_dir_;
   PageFile file_{kScheduleFileName};
-  ReadAhead<ScheduleFile> ahead_;  // the file, read from hand-in on
+  // The file read and its rows made ready, from hand-in on (on another thread).
+  struct SetUp {
+    ScheduleFile file;
+    ui::ReportRows rows;  // day and time
+  };
+  static SetUp ReadSetUp(const std::string& config_dir);
+  ReadAhead<SetUp> ahead_;
 };
 
 }  // namespace tovik

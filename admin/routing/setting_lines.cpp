@@ -17,7 +17,7 @@ bool WriteConfigDirFile(const std::string& config_dir, std::string_view name,
                         const std::function<void(ConfigWriter& out)>& write, std::string* error) {
   std::string dir = platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir));
   platform::AtomicFile file;
-  bool ok = file.Open(platform::FindInDirectory(dir, name));
+  bool ok = file.Open(platform::FindInDirectory(dir, name), /*keep_if_unchanged=*/true);
   if (ok) {
     ConfigWriter out([&file](std::string_view piece) { file.Write(piece); });
     write(out);

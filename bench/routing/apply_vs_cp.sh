@@ -2,6 +2,9 @@
 # Times `tovikctl apply --base` on a generated site of large routing files against
 # `cp -r` of the same Config directory, best of 3 with a fresh copy each time, for the
 # full site and one tenfold smaller. Goals: apply <= 5x cp -r; tenfold site <= 12x.
+# The generated files are what apply writes, so it leaves them as they are; the
+# "changed" runs put a comment line on top of every file first, so that apply must
+# replace every one of them.
 # usage: apply_vs_cp.sh BUILD_DIR
 set -euo pipefail
 BUILD=$(readlink -f "$1")
@@ -14,9 +17,14 @@ now() { date +%s.%N; }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-measure() {  # NAME SCALE: sets APPLY_<NAME>
+measure() {  # NAME SCALE [changed]: sets APPLY_<NAME>
   local name=$1 site=$WORK/$1 apply_times=() cp_times=()
   "$MAKE_SITE" "$site" "$2"
+  if [ "${3:-}" = changed ]; then
+    for f in "$site"/Config/*.DAT; do
+      { printf '; changed\r\n'; cat "$f"; } > "$f.new" && mv "$f.new" "$f"
+    done
+  fi
   for _ in 1 2 3; do
     rm -rf "$WORK/run" "$WORK/copy" && mkdir -p "$WORK/copy"
     cp -r "$site" "$WORK/run"
@@ -31,9 +39,12 @@ measure() {  # NAME SCALE: sets APPLY_<NAME>
   local a c
   a=$(best "${apply_times[@]}"); c=$(best "${cp_times[@]}")
   printf -v "APPLY_$name" '%s' "$a"
-  printf '%-6s apply %.3f s  cp -r Config %.3f s  apply/cp %s\n' "$name" "$a" "$c" "$(ratio "$a" "$c")"
+  printf '%-13s apply %.3f s  cp -r Config %.3f s  apply/cp %s\n' "$name" "$a" "$c" "$(ratio "$a" "$c")"
 }
 
 measure small 0.1
 measure large 1
 echo "growth (large apply / small apply, goal <= 12): $(ratio "$APPLY_large" "$APPLY_small")"
+measure small_changed 0.1 changed
+measure large_changed 1 changed
+echo "growth, every file changed: $(ratio "$APPLY_large_changed" "$APPLY_small_changed")"

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::AtomicFile;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+std::string Pattern(size_t size, char first = 'a') {
+  std::string bytes;
+  for (size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(first + i % 23));
+  return bytes;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+size_t EntriesIn(const std::string& dir) {
+  size_t n = 0;
+  DIR* d = opendir(dir.c_str());
+  while (dirent* e = readdir(d))
+    if (e->d_name[0] != '.' || (e->d_name[1] && e->d_name[1] != '.')) ++n;
+  closedir(d);
+  return n;
+}
+
+// Writes `bytes` in pieces of `piece` bytes; returns whether the commit succeeded.
+bool WriteInPieces(AtomicFile& file, const std::string& bytes, size_t piece) {
+  for (size_t at = 0; at < bytes.size(); at += piece) file.Write(std::string_view(bytes).substr(at, piece));
+  return file.Commit();
+}
+
+// A file that would get exactly its own bytes is left alone (same entry, nothing left
+// behind); any difference, anywhere, replaces it with exactly the new bytes.
+TEST(AtomicFile, FileWithTheSameBytesIsLeftAlone) {
+  TempDir dir;
+  const std::string path = dir / "F.DAT";
+  for (size_t size : {0u, 100u, 70000u, 400000u}) {
+    const std::string old = Pattern(size);
+    std::string longer = old + "x", differs_first = old, differs_last = old;
+    if (size) {
+      differs_first[0] = '#';
+      differs_last.back() = '#';
+    }
+    struct Case {
+      const char* name;
+      std::string bytes;
+      bool kept;
+    } cases[] = {
+        {"same", old, true},
+        {"shorter", old.substr(0, size / 2), size == 0},
+        {"longer", longer, false},
+        {"first byte differs", differs_first, size == 0},
+        {"last byte differs", differs_last, size == 0},
+    };
+    for (const Case& c : cases) {
+      for (size_t piece : {size_t{1000}, size_t{1} << 20}) {
+        WriteFile(path, old);
+        ino_t before = InodeOf(path);
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(path, true));
+        EXPECT_TRUE(WriteInPieces(file, c.bytes, piece)) << c.name << size;
+        EXPECT_EQ(file.kept_unchanged(), c.kept) << c.name << size;
+        EXPECT_EQ(ReadFile(path), c.bytes) << c.name << size;
+        EXPECT_EQ(InodeOf(path) == before, c.kept) << c.name << size;
+        EXPECT_EQ(EntriesIn(dir.path()), 1u) << c.name << size;
+      }
+    }
+  }
+  // Without asking, the same bytes replace the file; a new file is simply written.
+  WriteFile(path, "same");
+  ino_t before = InodeOf(path);
+  EXPECT_TRUE(platform::WriteFileAtomically(path, "same"));
+  EXPECT_NE(InodeOf(path), before);
+  EXPECT_TRUE(platform::WriteFileAtomically(dir / "NEW.DAT", "new", nullptr, true));
+  EXPECT_EQ(ReadFile(dir / "NEW.DAT"), "new");
+}
+
+// The old file cut short by another program while it is compared cannot give the bytes
+// that matched: the write fails and the file stays as that program left it.
+TEST(AtomicFile, OldFileCutShortWhileComparedFailsTheWrite) {
+  TempDir dir;
+  const std::string path = dir / "F.DAT";
+  const std::string old = Pattern(600000);
+  WriteFile(path, old);
+  AtomicFile file;
+  ASSERT_TRUE(file.Open(path, true));
+  file.Write(std::string_view(old).substr(0, 300000));
+  ASSERT_EQ(truncate(path.c_str(), 1000), 0);
+  std::string rest = old.substr(300000);
+  rest.back() = '#';
+  file.Write(rest);
+  EXPECT_FALSE(file.Commit());
+  EXPECT_FALSE(file.error().empty());
+  EXPECT_EQ(ReadFile(path), old.substr(0, 1000));
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+}  // namespace
