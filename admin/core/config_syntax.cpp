@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ascii_case.h"
 #include "platform/files.h"
 
@@ -48,6 +52,19 @@ inline bool MayStop(char c) {
   return static_cast<unsigned char>(c) <= kLastStopControl || c == '=';
 }
 inline const char* NextLineByte(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a byte matters when it is "=" or no greater than CR.
+  const __m128i last_control = _mm_set1_epi8(static_cast<char>(kLastStopControl));
+  const __m128i equals = _mm_set1_epi8('=');
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v);
+    unsigned hit =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, equals))));
+    if (hit) return p + std::countr_zero(hit);
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;

@@ -1,7 +1,5 @@
 #include "admin/routing/connect_file.h"
 
-#include <deque>
-
 #include "admin/accounts/password_encoding.h"
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
@@ -95,7 +93,11 @@ ConnectFile ParseConnectFile(std::string_view bytes) {
   ConnectFile file;
   SettingReader reader(bytes);
   IndexTable<ConnectorKeys> keys;
-  std::deque<std::pair<std::string_view, size_t>> starts;  // name, index text's entry
+  std::vector<std::pair<std::string_view, size_t>> starts;  // name, index text's entry
+  // No more entries than lines: with that room the lists grow without copying.
+  const size_t lines = LineCountBound(bytes);
+  keys.Reserve(lines);
+  starts.reserve(lines);
   std::string_view index;
   reader.ForEach(file.status, [&](std::string_view key, std::string_view value) {
     if (value.empty()) return;  // this file tests emptiness after trimming

@@ -1,7 +1,5 @@
 #include "admin/routing/domain_file.h"
 
-#include <deque>
-
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
 
@@ -37,32 +35,62 @@ DomainLists ParseDomainFile(std::string_view bytes) {
   SettingReader reader(bytes);
   IndexTable<HostedKeys> hosted_keys;
   IndexTable<RemoteKeys> remote_keys;
-  std::deque<Start> starts;  // grows without moving what it holds
+  // No more entries than lines: with that room the lists grow without copying.
+  const size_t lines = LineCountBound(bytes);
+  hosted_keys.Reserve(lines);
+  remote_keys.Reserve(lines);
+  std::vector<Start> starts;
+  starts.reserve(lines);
   std::string_view index;
   std::string_view rest;  // the key after "Host" or "Remote"
+  // The stems differ in their first letters (Domain and Destination in their second), so
+  // a key is tried only against the stems it can begin with.
   reader.ForEach(lists.status, [&](std::string_view key, std::string_view value) {
-    if (MatchIndexedKey(key, "Host", rest)) {
-      if (MatchIndexedKey(rest, "Domain", index)) {
-        if (!value.empty()) starts.push_back({true, value, hosted_keys.Entry(index)});
-      } else if (MatchIndexedKey(rest, "Enabled", index)) {
-        if (StartsWithLetter(value, 'Y')) hosted_keys[index].enabled = true;
-      } else if (MatchIndexedKey(rest, "Unknown", index)) {
-        if (StartsWithLetter(value, 'D')) hosted_keys[index].discard = true;
-      }
-    } else if (MatchIndexedKey(key, "Remote", rest)) {
-      if (MatchIndexedKey(rest, "Domain", index)) {
-        if (!value.empty()) starts.push_back({false, value, remote_keys.Entry(index)});
-      } else if (MatchIndexedKey(rest, "Enabled", index)) {
-        if (StartsWithLetter(value, 'Y')) remote_keys[index].enabled = true;
-      } else if (MatchIndexedKey(rest, "Destination", index)) {
-        remote_keys[index].destination = value;
-      } else if (MatchIndexedKey(rest, "Recipient", index)) {
-        remote_keys[index].recipient = value;
-      } else if (MatchIndexedKey(rest, "Unknown", index)) {
-        if (StartsWithLetter(value, 'F')) remote_keys[index].forward = true;
-      } else if (MatchIndexedKey(rest, "Lookup", index)) {
-        if (StartsWithLetter(value, 'Y')) remote_keys[index].lookup = true;
-      }
+    switch (FirstLetter(key)) {
+      case 'h':
+        if (!MatchIndexedKey(key, "Host", rest)) return;
+        switch (FirstLetter(rest)) {
+          case 'd':
+            if (MatchIndexedKey(rest, "Domain", index) && !value.empty())
+              starts.push_back({true, value, hosted_keys.Entry(index)});
+            return;
+          case 'e':
+            if (MatchIndexedKey(rest, "Enabled", index) && StartsWithLetter(value, 'Y'))
+              hosted_keys[index].enabled = true;
+            return;
+          case 'u':
+            if (MatchIndexedKey(rest, "Unknown", index) && StartsWithLetter(value, 'D'))
+              hosted_keys[index].discard = true;
+            return;
+        }
+        return;
+      case 'r':
+        if (!MatchIndexedKey(key, "Remote", rest)) return;
+        switch (FirstLetter(rest)) {
+          case 'd':
+            if (MatchIndexedKey(rest, "Domain", index)) {
+              if (!value.empty()) starts.push_back({false, value, remote_keys.Entry(index)});
+            } else if (MatchIndexedKey(rest, "Destination", index)) {
+              remote_keys[index].destination = value;
+            }
+            return;
+          case 'e':
+            if (MatchIndexedKey(rest, "Enabled", index) && StartsWithLetter(value, 'Y'))
+              remote_keys[index].enabled = true;
+            return;
+          case 'r':
+            if (MatchIndexedKey(rest, "Recipient", index)) remote_keys[index].recipient = value;
+            return;
+          case 'u':
+            if (MatchIndexedKey(rest, "Unknown", index) && StartsWithLetter(value, 'F'))
+              remote_keys[index].forward = true;
+            return;
+          case 'l':
+            if (MatchIndexedKey(rest, "Lookup", index) && StartsWithLetter(value, 'Y'))
+              remote_keys[index].lookup = true;
+            return;
+        }
+        return;
     }
   });
   size_t hosted_rows = 0;

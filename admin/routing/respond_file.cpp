@@ -1,7 +1,5 @@
 #include "admin/routing/respond_file.h"
 
-#include <deque>
-
 #include "admin/core/config_writer.h"
 #include "admin/routing/setting_lines.h"
 
@@ -35,24 +33,31 @@ RespondDraft ParseRespondDraft(std::string_view bytes) {
   RespondDraft draft;
   SettingReader reader(bytes);
   IndexTable<ResponderKeys> keys;
-  std::deque<Attachment> attachments;  // these grow without moving what they hold
-  std::deque<Start> starts;
+  // No more entries than lines: with that room the lists grow without copying.
+  const size_t lines = LineCountBound(bytes);
+  keys.Reserve(lines);
+  std::vector<Attachment> attachments;
+  attachments.reserve(lines);
+  std::vector<Start> starts;
+  starts.reserve(lines);
   std::string_view index;
+  // A key is tried only against the stems with its first letter (no stem begins another).
   reader.ForEach(draft.status, [&](std::string_view key, std::string_view value) {
-    if (MatchIndexedKey(key, "ResponderAddress", index)) {
+    const char first = FirstLetter(key);
+    if (first == 'r' && MatchIndexedKey(key, "ResponderAddress", index)) {
       // Only a starting line needs a value that is not empty after trimming.
       if (!value.empty()) starts.push_back({value, keys.Entry(index)});
-    } else if (MatchIndexedKey(key, "Subject", index)) {
+    } else if (first == 's' && MatchIndexedKey(key, "Subject", index)) {
       keys[index].subject = value;
-    } else if (MatchIndexedKey(key, "MessagePath", index)) {
+    } else if (first == 'm' && MatchIndexedKey(key, "MessagePath", index)) {
       keys[index].messagePath = value;
-    } else if (MatchIndexedKey(key, "ReplyTo", index)) {
+    } else if (first == 'r' && MatchIndexedKey(key, "ReplyTo", index)) {
       keys[index].replyTo = value;
-    } else if (MatchIndexedKey(key, "Subscribe", index)) {
+    } else if (first == 's' && MatchIndexedKey(key, "Subscribe", index)) {
       draft.choices.push_back({keys.Entry(index), false, std::string(value)});
-    } else if (MatchIndexedKey(key, "UnSubscribe", index)) {
+    } else if (first == 'u' && MatchIndexedKey(key, "UnSubscribe", index)) {
       draft.choices.push_back({keys.Entry(index), true, std::string(value)});
-    } else if (MatchIndexedKey(key, "AttachFile", index)) {
+    } else if (first == 'a' && MatchIndexedKey(key, "AttachFile", index)) {
       ResponderKeys& k = keys[index];
       int added = static_cast<int>(attachments.size());
       attachments.push_back({value});

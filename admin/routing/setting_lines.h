@@ -49,6 +49,13 @@ class SettingReader {
   std::deque<std::string> kept_;  // a deque never moves what it holds
 };
 
+// The first character of `text` folded to lower case (0 for an empty text), for sending
+// a key to the stems it can begin with.
+inline char FirstLetter(std::string_view text) {
+  return text.empty() ? '\0'
+                      : static_cast<char>(platform::FoldAscii(static_cast<unsigned char>(text[0])));
+}
+
 // True when `key` begins with `stem` (compared without regard to case) and has at least
 // one more character; `index` then views the rest of the key.
 inline bool MatchIndexedKey(std::string_view key, std::string_view stem, std::string_view& index) {
@@ -71,9 +78,7 @@ inline bool MatchIndexedKey(std::string_view key, std::string_view stem, std::st
 }
 
 // No file has more settings than lines: room for a list of rows is made from this.
-inline size_t LineCountBound(std::string_view bytes) {
-  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-}
+size_t LineCountBound(std::string_view bytes);
 
 // Index texts, compared without regard to case ('A'..'Z' fold onto 'a'..'z'), each with
 // a value of its own. The texts are viewed, not copied: they must outlive the table.
@@ -90,6 +95,9 @@ class IndexTable {
     return last_;
   }
   T& operator[](std::string_view index) { return entries_[Entry(index)].value; }
+  // Makes room for `count` entries, so that the table grows without copying them (room
+  // never used is never touched).
+  void Reserve(size_t count) { entries_.reserve(count); }
   T& At(size_t entry) { return entries_[entry].value; }
   const T& At(size_t entry) const { return entries_[entry].value; }
 
@@ -146,7 +154,7 @@ class IndexTable {
     }
   }
 
-  std::deque<Item> entries_;               // grows without moving (or copying) what it holds
+  std::vector<Item> entries_;
   std::vector<std::uint32_t> slots_;       // entry number + 1; 0 marks a free slot
   size_t last_ = static_cast<size_t>(-1);  // the entry found last
 };
