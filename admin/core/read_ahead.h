@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/worker_thread.h"
+
 namespace tovik {
 
 // The entry a file name finds in a directory (without regard to case) and its state.
@@ -41,6 +43,7 @@ class ReadAhead {
     name_ = name;
     try {
       early_ = std::async(std::launch::async, [dir = dir_, name = name_, read = std::move(read)] {
+        platform::RunWorkerThreadStart();
         Early e;
         e.before = IdentifyConfigFile(dir, name);
         e.result = read();

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/worker_thread.h"
+
 namespace tovik {
 
 WriteBehind::~WriteBehind() {
@@ -13,7 +15,10 @@ WriteBehind::~WriteBehind() {
 void WriteBehind::Submit(ui::Ui& ui, Job job) {
   std::future<std::vector<Warning>> warnings;
   try {
-    warnings = std::async(std::launch::async, job);
+    warnings = std::async(std::launch::async, [job] {
+      platform::RunWorkerThreadStart();
+      return job();
+    });
   } catch (const std::system_error&) {
     std::promise<std::vector<Warning>> done;  // no thread to be had: write here and now
     done.set_value(job());
