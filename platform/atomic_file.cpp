@@ -209,6 +209,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   return ok;
 }
 
-bool CreateEmptyFile(const std::string& path) { return WriteFileAtomically(path, {}); }
+bool CreateEmptyFile(const std::string& path) {
+  // An empty file has no bytes that could be left half written: created (or emptied) in
+  // place, without a temporary file and a sync. A symbolic link there is dealt with as
+  // every replaced file's link is.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return errno == ELOOP && WriteFileAtomically(path, {});
+  return ::close(fd) == 0;
+}
 
 }  // namespace platform

@@ -55,7 +55,7 @@ class AtomicFile {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr, bool keep_if_unchanged = false);
 
-// Creates `path` empty or empties it (a marker file); false on failure.
+// Creates `path` empty or empties it (a marker file) in place; false on failure.
 bool CreateEmptyFile(const std::string& path);
 
 }  // namespace platform

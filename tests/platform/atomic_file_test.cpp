@@ -1,13 +1,13 @@
+#include "platform/atomic_file.h"
+
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <dirent.h>
-
 #include <string>
 #include <vector>
 
-#include "platform/atomic_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,7 +39,8 @@ size_t EntriesIn(const std::string& dir) {
 
 // Writes `bytes` in pieces of `piece` bytes; returns whether the commit succeeded.
 bool WriteInPieces(AtomicFile& file, const std::string& bytes, size_t piece) {
-  for (size_t at = 0; at < bytes.size(); at += piece) file.Write(std::string_view(bytes).substr(at, piece));
+  for (size_t at = 0; at < bytes.size(); at += piece)
+    file.Write(std::string_view(bytes).substr(at, piece));
   return file.Commit();
 }
 
@@ -107,6 +108,19 @@ TEST(AtomicFile, OldFileCutShortWhileComparedFailsTheWrite) {
   EXPECT_FALSE(file.error().empty());
   EXPECT_EQ(ReadFile(path), old.substr(0, 1000));
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// A marker file is created or emptied in place.
+TEST(AtomicFile, MarkerFileIsCreatedOrEmptied) {
+  TempDir dir;
+  const std::string marker = dir / "~reset.tmp";
+  EXPECT_TRUE(platform::CreateEmptyFile(marker));
+  EXPECT_TRUE(testing_support::PathExists(marker));
+  WriteFile(marker, "old");
+  EXPECT_TRUE(platform::CreateEmptyFile(marker));
+  EXPECT_EQ(ReadFile(marker), "");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+  EXPECT_FALSE(platform::CreateEmptyFile(dir / "missing/~reset.tmp"));
 }
 
 }  // namespace
