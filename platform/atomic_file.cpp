@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 constexpr size_t kBufferLimit = 1 << 16;
+constexpr size_t kKickEvery = 1 << 20;
 
 // The same text strerror gives, without its shared buffer: files may be written on
 // several threads at once.
@@ -89,6 +90,7 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   error_.clear();
   buffer_.clear();
   matched_ = 0;
+  written_ = kicked_ = 0;
   if (keep_if_unchanged) {
     if (auto old = FileBytes::Read(target_))
       existing_ = std::make_unique<Existing>(std::move(*old));
@@ -148,6 +150,16 @@ void AtomicFile::WriteOut(std::string_view bytes) {
     } else {
       done += static_cast<size_t>(n);
     }
+  }
+  written_ += done;
+  // Large files start on their way to the disk while the rest is still being made, so
+  // that the sync at the end has less left to wait for.
+  if (!failed_ && written_ - kicked_ >= kKickEvery) {
+#if defined(__linux__)
+    ::sync_file_range(fd_, static_cast<off_t>(kicked_), static_cast<off_t>(written_ - kicked_),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    kicked_ = written_;
   }
 }
 

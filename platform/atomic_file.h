@@ -41,6 +41,7 @@ class AtomicFile {
   class Existing;
   std::unique_ptr<Existing> existing_;  // the old bytes, while they match the new
   size_t matched_ = 0;
+  size_t written_ = 0, kicked_ = 0;  // bytes written; of them, sent on towards the disk
   bool kept_unchanged_ = false;
 
   std::string target_;

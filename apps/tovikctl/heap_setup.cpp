@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "apps/tovikctl/worker_blocks.h"
 #include "platform/worker_thread.h"
 
 namespace tovikctl {
@@ -17,7 +18,8 @@ namespace {
 constexpr std::uintptr_t kThreadHeapSpan = 2 * 4 * 1024 * 1024 * sizeof(long);
 std::uintptr_t g_main_heap_begin = 0, g_main_heap_end = 0;
 
-void AskLargePagesForThreadHeap() {
+void PrepareWorkerThread() {
+  UseWorkerBlocksOnThisThread();
   void* probe = std::malloc(64);
   if (!probe) return;
   auto at = reinterpret_cast<std::uintptr_t>(probe);
@@ -45,7 +47,8 @@ void PrepareHeapForLargeRun() {
     madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     g_main_heap_begin = reinterpret_cast<std::uintptr_t>(probe) & ~(kThreadHeapSpan - 1);
     g_main_heap_end = to + kStep;  // and what it may grow into
-    platform::SetWorkerThreadStart(AskLargePagesForThreadHeap);
+    ReserveWorkerBlocks();
+    platform::SetWorkerThreadStart(PrepareWorkerThread);
   }
   std::free(probe);
 }
