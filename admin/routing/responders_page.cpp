@@ -98,10 +98,18 @@ CPropPageResponders::SetUp CPropPageResponders::ReadSetUp(const std::string& con
 
 bool CPropPageResponders::OnApply() {
   auto& list = List(kIdResponderList);
-  for (int row = 0; row < list.RowCount(); ++row)
-    if (ResponderRecord* r = responders_.Of(list, row)) TrimResponderTexts(*r);
-  file_.Write(*this, [dir = config_dir_, rows = responders_.InRowOrderRefs(list)](
-                         std::string* error) { return WriteRespondFile(dir, rows, error); });
+  // The records get the texts the file gets; with the file written behind, they are
+  // trimmed there (they stay the page's alone until the sheet has finished applying).
+  std::vector<ResponderRecord*> records = responders_.InRowOrderPointers(list);
+  if (file_.kept()) {
+    for (ResponderRecord* r : records) TrimResponderTexts(*r);
+  } else {
+    file_.Write(*this, [dir = config_dir_, records](std::string* error) {
+      for (ResponderRecord* r : records) TrimResponderTexts(*r);
+      return WriteRespondFile(
+          dir, std::vector<const ResponderRecord*>(records.begin(), records.end()), error);
+    });
+  }
   return AdminPage::OnApply();
 }
 

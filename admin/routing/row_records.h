@@ -64,6 +64,15 @@ class RowRecords {
     return out;
   }
 
+  // The same, to change the records in place.
+  std::vector<Record*> InRowOrderPointers(const ui::ReportListModel& list) const {
+    std::vector<Record*> out;
+    out.reserve(list.RowCount());
+    for (int row = 0; row < list.RowCount(); ++row)
+      if (Record* r = Of(list, row)) out.push_back(r);
+    return out;
+  }
+
   void ReleaseAll() {
     blocks_.clear();
     adopted_.clear();

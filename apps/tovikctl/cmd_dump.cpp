@@ -13,17 +13,28 @@ using Json = nlohmann::ordered_json;
 
 const char* KindName(ui::ControlKind kind) {
   switch (kind) {
-    case ui::ControlKind::GroupBox: return "group";
-    case ui::ControlKind::Static: return "static";
-    case ui::ControlKind::Edit: return "edit";
-    case ui::ControlKind::Button: return "button";
-    case ui::ControlKind::CheckBox: return "check";
-    case ui::ControlKind::RadioButton: return "radio";
-    case ui::ControlKind::DropDownList: return "dropdown";
-    case ui::ControlKind::ComboBox: return "combo";
-    case ui::ControlKind::ReportList: return "list";
-    case ui::ControlKind::ListBox: return "listbox";
-    case ui::ControlKind::ProgressBar: return "progress";
+    case ui::ControlKind::GroupBox:
+      return "group";
+    case ui::ControlKind::Static:
+      return "static";
+    case ui::ControlKind::Edit:
+      return "edit";
+    case ui::ControlKind::Button:
+      return "button";
+    case ui::ControlKind::CheckBox:
+      return "check";
+    case ui::ControlKind::RadioButton:
+      return "radio";
+    case ui::ControlKind::DropDownList:
+      return "dropdown";
+    case ui::ControlKind::ComboBox:
+      return "combo";
+    case ui::ControlKind::ReportList:
+      return "list";
+    case ui::ControlKind::ListBox:
+      return "listbox";
+    case ui::ControlKind::ProgressBar:
+      return "progress";
   }
   return "?";
 }
@@ -78,7 +89,8 @@ Json DumpControl(const ui::Control& c) {
     case ui::ControlKind::ReportList:
     case ui::ControlKind::ListBox: {
       Json columns = Json::array();
-      for (int i = 0; i < c.list.ColumnCount(); ++i) columns.push_back(Text(c.list.Column(i).header));
+      for (int i = 0; i < c.list.ColumnCount(); ++i)
+        columns.push_back(Text(c.list.Column(i).header));
       j["columns"] = columns;
       Json rows = Json::array();
       int width = std::max(1, c.list.ColumnCount());

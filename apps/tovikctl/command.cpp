@@ -17,7 +17,8 @@ std::vector<Command>& Registry() {
 CommandRegistration::CommandRegistration(Command command) {
   auto& all = Registry();
   all.push_back(std::move(command));
-  std::sort(all.begin(), all.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+  std::sort(all.begin(), all.end(),
+            [](const Command& a, const Command& b) { return a.name < b.name; });
 }
 
 const std::vector<Command>& AllCommands() { return Registry(); }

@@ -42,8 +42,9 @@ HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create)
           return ui::Answer::Yes;
         return ui::Answer::No;
       case ui::Buttons::OkCancel:
-        return create_ && r.title == tovik::DirectoryDialog::kTitleNewDirectory ? ui::Answer::Ok
-                                                                                : ui::Answer::Cancel;
+        return create_ && r.title == tovik::DirectoryDialog::kTitleNewDirectory
+                   ? ui::Answer::Ok
+                   : ui::Answer::Cancel;
       default:
         return ui::Answer::Cancel;
     }

@@ -11,9 +11,9 @@
 namespace tovikctl {
 namespace {
 
-constexpr std::size_t kRange = std::size_t{16} << 30;  // address space; pages come as used
+constexpr std::size_t kRange = std::size_t{16} << 30;   // address space; pages come as used
 constexpr std::size_t kPiece = std::size_t{256} << 10;  // what a thread takes at a time
-constexpr std::size_t kAlign = 16;                     // as the heap aligns its blocks
+constexpr std::size_t kAlign = 16;                      // as the heap aligns its blocks
 
 char* g_range = nullptr;
 std::atomic<std::size_t> g_taken{0};
