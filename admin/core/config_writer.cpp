@@ -5,22 +5,24 @@
 
 namespace tovik {
 
+void ConfigWriter::Grow(size_t size) {
+  out_.resize(used_);
+  out_.resize(std::max(used_ + size, 2 * out_.capacity() + 256));
+}
+
 void ConfigWriter::Section(std::string_view name) {
-  if (!first_section_) out_ += "\r\n";
+  if (!first_section_) Append("\r\n");
   first_section_ = false;
-  out_ += '[';
-  out_ += name;
-  out_ += "]\r\n";
+  char* p = Room(name.size() + 4);
+  *p++ = '[';
+  std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  std::memcpy(p, "]\r\n", 3);
   HandOnFull();
 }
 
 void ConfigWriter::Setting(std::string_view key, std::string_view value) {
-  // One size check and one resize for the whole line instead of one per piece.
-  size_t at = out_.size();
-  size_t line = key.size() + value.size() + 3;
-  if (out_.capacity() - at < line) out_.reserve(std::max(at + line, 2 * out_.capacity()));
-  out_.resize(at + line);
-  char* p = out_.data() + at;
+  char* p = Room(key.size() + value.size() + 3);  // one size check for the whole line
   std::memcpy(p, key.data(), key.size());
   p += key.size();
   *p++ = '=';
@@ -38,15 +40,16 @@ void ConfigWriter::Number(std::string_view key, std::int64_t value) {
 }
 
 void ConfigWriter::Line(std::string_view text) {
-  out_ += text;
-  out_ += "\r\n";
+  char* p = Room(text.size() + 2);
+  std::memcpy(p, text.data(), text.size());
+  std::memcpy(p + text.size(), "\r\n", 2);
   HandOnFull();
 }
 
 void ConfigWriter::Finish() {
-  if (!sink_ || out_.empty()) return;
-  sink_(out_);
-  out_.clear();
+  if (!sink_ || used_ == 0) return;
+  sink_(std::string_view(out_.data(), used_));
+  used_ = 0;  // the room stays for the next piece
 }
 
 std::string IndexText(std::uint32_t n, int radix) {

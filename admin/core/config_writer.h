@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,19 +27,39 @@ class ConfigWriter {
   // A bare line (for files whose Part gives raw lines).
   void Line(std::string_view text);
 
-  const std::string& bytes() const { return out_; }
-  std::string Take() { return std::move(out_); }
+  const std::string& bytes() const {
+    out_.resize(used_);
+    return out_;
+  }
+  std::string Take() {
+    out_.resize(used_);
+    used_ = 0;
+    return std::move(out_);
+  }
   // With a sink: hands on what has not been handed on yet.
   void Finish();
 
  private:
   void HandOnFull() {
-    if (sink_ && out_.size() >= kPieceSize) Finish();
+    if (sink_ && used_ >= kPieceSize) Finish();
   }
 
   static constexpr size_t kPieceSize = 1 << 16;
   std::function<void(std::string_view piece)> sink_;
-  std::string out_;
+  // Room for `size` more bytes at the end; returns where they go.
+  char* Room(size_t size) {
+    if (out_.size() - used_ < size) Grow(size);
+    char* at = out_.data() + used_;
+    used_ += size;
+    return at;
+  }
+  void Grow(size_t size);
+  void Append(std::string_view text) { std::memcpy(Room(text.size()), text.data(), text.size()); }
+
+  // The bytes built are the first `used_` of `out_`; the rest is room already made (so
+  // that a line is copied in without the string's size being set line by line).
+  mutable std::string out_;
+  size_t used_ = 0;
   bool first_section_ = true;
 };
 
