@@ -92,7 +92,8 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   matched_ = 0;
   written_ = kicked_ = 0;
   if (keep_if_unchanged) {
-    if (auto old = FileBytes::Read(target_))
+    // Compared as the new bytes come: a file that differs early is read no further.
+    if (auto old = FileBytes::Read(target_, true, /*as_needed=*/true))
       existing_ = std::make_unique<Existing>(std::move(*old));
   }
   return true;

@@ -122,7 +122,7 @@ bool FileBytes::torn() const {
   return slot_ >= 0 && g_slots[slot_].torn.load(std::memory_order_acquire);
 }
 
-std::optional<FileBytes> FileBytes::Read(const std::string& path, bool map) {
+std::optional<FileBytes> FileBytes::Read(const std::string& path, bool map, bool as_needed) {
   if (map) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -132,7 +132,8 @@ std::optional<FileBytes> FileBytes::Read(const std::string& path, bool map) {
     } else {
       InstallHandler();
       auto size = static_cast<std::size_t>(st.st_size);
-      void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      void* at =
+          ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (as_needed ? 0 : MAP_POPULATE), fd, 0);
       ::close(fd);
       if (at != MAP_FAILED) {
         FileBytes bytes;

@@ -22,7 +22,10 @@ class FileBytes {
   ~FileBytes();
 
   // A regular file's bytes; nullopt when it cannot be opened. `map` false always copies.
-  static std::optional<FileBytes> Read(const std::string& path, bool map = true);
+  // A mapped file's pages are read in at once unless `as_needed` (for a reader that may
+  // stop early).
+  static std::optional<FileBytes> Read(const std::string& path, bool map = true,
+                                       bool as_needed = false);
 
   std::string_view view() const;
   bool mapped() const { return slot_ >= 0; }
