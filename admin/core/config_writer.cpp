@@ -7,7 +7,9 @@ namespace tovik {
 
 void ConfigWriter::Grow(size_t size) {
   out_.resize(used_);
-  out_.resize(std::max(used_ + size, 2 * out_.capacity() + 256));
+  // With a sink the bytes never grow much beyond a piece: room for one at once.
+  size_t first = sink_ ? kPieceSize + 4096 : 256;
+  out_.resize(std::max({used_ + size, 2 * out_.capacity(), first}));
 }
 
 void ConfigWriter::Section(std::string_view name) {

@@ -93,11 +93,7 @@ ConnectFile ParseConnectFile(std::string_view bytes) {
   ConnectFile file;
   SettingReader reader(bytes);
   IndexTable<ConnectorKeys> keys;
-  std::vector<std::pair<std::string_view, size_t>> starts;  // name, index text's entry
-  // No more entries than lines: with that room the lists grow without copying.
-  const size_t lines = LineCountBound(bytes);
-  keys.Reserve(lines);
-  starts.reserve(lines);
+  ChunkedList<std::pair<std::string_view, size_t>> starts;  // name, index text's entry
   std::string_view index;
   reader.ForEach(file.status, [&](std::string_view key, std::string_view value) {
     if (value.empty()) return;  // this file tests emptiness after trimming

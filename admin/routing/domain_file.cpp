@@ -35,12 +35,7 @@ DomainLists ParseDomainFile(std::string_view bytes) {
   SettingReader reader(bytes);
   IndexTable<HostedKeys> hosted_keys;
   IndexTable<RemoteKeys> remote_keys;
-  // No more entries than lines: with that room the lists grow without copying.
-  const size_t lines = LineCountBound(bytes);
-  hosted_keys.Reserve(lines);
-  remote_keys.Reserve(lines);
-  std::vector<Start> starts;
-  starts.reserve(lines);
+  ChunkedList<Start> starts;
   std::string_view index;
   std::string_view rest;  // the key after "Host" or "Remote"
   // The stems differ in their first letters (Domain and Destination in their second), so

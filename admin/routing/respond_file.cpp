@@ -33,13 +33,8 @@ RespondDraft ParseRespondDraft(std::string_view bytes) {
   RespondDraft draft;
   SettingReader reader(bytes);
   IndexTable<ResponderKeys> keys;
-  // No more entries than lines: with that room the lists grow without copying.
-  const size_t lines = LineCountBound(bytes);
-  keys.Reserve(lines);
-  std::vector<Attachment> attachments;
-  attachments.reserve(lines);
-  std::vector<Start> starts;
-  starts.reserve(lines);
+  ChunkedList<Attachment> attachments;
+  ChunkedList<Start> starts;
   std::string_view index;
   // A key is tried only against the stems with its first letter (no stem begins another).
   reader.ForEach(draft.status, [&](std::string_view key, std::string_view value) {

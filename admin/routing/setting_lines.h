@@ -80,6 +80,46 @@ inline bool MatchIndexedKey(std::string_view key, std::string_view stem, std::st
 // No file has more settings than lines: room for a list of rows is made from this.
 size_t LineCountBound(std::string_view bytes);
 
+// A list that grows in chunks of its own, so that growing never moves or copies what it
+// holds and never makes room far beyond what it holds.
+template <class T>
+class ChunkedList {
+ public:
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+  const T& operator[](size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+  void push_back(T value) {
+    if ((size_ & kMask) == 0) chunks_.emplace_back().reserve(kChunk);
+    chunks_.back().push_back(std::move(value));
+    ++size_;
+  }
+  void emplace_back(auto&&... args) { push_back(T(std::forward<decltype(args)>(args)...)); }
+
+  // In order, for range loops.
+  class const_iterator {
+   public:
+    const_iterator(const ChunkedList* list, size_t i) : list_(list), i_(i) {}
+    const T& operator*() const { return (*list_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const const_iterator& other) const { return i_ != other.i_; }
+
+   private:
+    const ChunkedList* list_;
+    size_t i_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+ private:
+  static constexpr size_t kShift = 10, kChunk = size_t{1} << kShift, kMask = kChunk - 1;
+  std::vector<std::vector<T>> chunks_;
+  size_t size_ = 0;
+};
+
 // Index texts, compared without regard to case ('A'..'Z' fold onto 'a'..'z'), each with
 // a value of its own. The texts are viewed, not copied: they must outlive the table.
 template <class T>
@@ -95,9 +135,6 @@ class IndexTable {
     return last_;
   }
   T& operator[](std::string_view index) { return entries_[Entry(index)].value; }
-  // Makes room for `count` entries, so that the table grows without copying them (room
-  // never used is never touched).
-  void Reserve(size_t count) { entries_.reserve(count); }
   T& At(size_t entry) { return entries_[entry].value; }
   const T& At(size_t entry) const { return entries_[entry].value; }
 
@@ -154,7 +191,7 @@ class IndexTable {
     }
   }
 
-  std::vector<Item> entries_;
+  ChunkedList<Item> entries_;
   std::vector<std::uint32_t> slots_;       // entry number + 1; 0 marks a free slot
   size_t last_ = static_cast<size_t>(-1);  // the entry found last
 };

@@ -13,20 +13,9 @@
 namespace tovikctl {
 namespace {
 
-// The heaps of threads other than the first lie in mappings aligned to their largest
-// size; large pages are asked for on the whole of the mapping of this thread's heap.
-constexpr std::uintptr_t kThreadHeapSpan = 2 * 4 * 1024 * 1024 * sizeof(long);
-std::uintptr_t g_main_heap_begin = 0, g_main_heap_end = 0;
-
-void PrepareWorkerThread() {
-  UseWorkerBlocksOnThisThread();
-  void* probe = std::malloc(64);
-  if (!probe) return;
-  auto at = reinterpret_cast<std::uintptr_t>(probe);
-  std::free(probe);
-  if (at >= g_main_heap_begin && at < g_main_heap_end) return;  // the first thread's heap
-  madvise(reinterpret_cast<void*>(at & ~(kThreadHeapSpan - 1)), kThreadHeapSpan, MADV_HUGEPAGE);
-}
+// Worker threads take their blocks from the reserved range (their own heaps are then
+// hardly used, and are left as they are).
+void PrepareWorkerThread() { UseWorkerBlocksOnThisThread(); }
 
 }  // namespace
 
@@ -43,14 +32,11 @@ void PrepareHeapForLargeRun() {
   std::uintptr_t from =
       (reinterpret_cast<std::uintptr_t>(probe) + kLargePage - 1) & ~(kLargePage - 1);
   std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  if (to != static_cast<std::uintptr_t>(-1) && to > from) {
+  if (to != static_cast<std::uintptr_t>(-1) && to > from)
     madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-    g_main_heap_begin = reinterpret_cast<std::uintptr_t>(probe) & ~(kThreadHeapSpan - 1);
-    g_main_heap_end = to + kStep;  // and what it may grow into
-    ReserveWorkerBlocks();
-    platform::SetWorkerThreadStart(PrepareWorkerThread);
-  }
   std::free(probe);
+  ReserveWorkerBlocks();
+  platform::SetWorkerThreadStart(PrepareWorkerThread);
 }
 
 }  // namespace tovikctl
