@@ -104,37 +104,9 @@ LineResult ConfigFileReader::ReadConfigLineView(std::string_view& key, std::stri
   return result;
 }
 
-bool ConfigFileReader::ReadPlainLine(std::string_view& key, std::string_view& value,
-                                     LineResult& result) {
-  const char* begin = bytes_.data() + pos_;
-  const char* end = bytes_.data() + bytes_.size();
-  const char* eq = nullptr;  // the first "=" of the line
-  const char* nl = nullptr;
-  size_t len;  // the line's bytes, without the LF and a CR just before it
-  // One pass to the line's end, stopping only at the bytes that matter.
-  for (const char* p = begin;; ++p) {
-    p = NextLineByte(p, end);
-    if (p == end) {
-      len = static_cast<size_t>(end - begin);
-      break;
-    }
-    if (*p == '=') {
-      if (!eq) eq = p;
-      continue;
-    }
-    if (*p == '\n') {
-      nl = p;
-      len = static_cast<size_t>(p - begin);
-      break;
-    }
-    if (*p != '\r' && *p != '\0') continue;  // another control byte: part of the text
-    // A CR just before the LF is overwritten by it, as if it were not there; any other
-    // CR, and any NUL, needs the byte-wise reader.
-    if (*p != '\r' || p + 1 == end || p[1] != '\n') return false;
-    nl = p + 1;
-    len = static_cast<size_t>(p - begin);
-    break;
-  }
+inline bool ConfigFileReader::FinishPlainLine(const char* begin, const char* eq, const char* nl,
+                                              size_t len, std::string_view& key,
+                                              std::string_view& value, LineResult& result) {
   size_t line = nl ? static_cast<size_t>(nl - begin) : len;  // bytes before the LF
   key = {};
   value = {};
@@ -164,6 +136,70 @@ bool ConfigFileReader::ReadPlainLine(std::string_view& key, std::string_view& va
   pos_ += nl ? line + 1 : line;
   result = nl ? LineComplete : LineIncomplete;
   return true;
+}
+
+bool ConfigFileReader::ReadPlainLine(std::string_view& key, std::string_view& value,
+                                     LineResult& result) {
+  const char* begin = bytes_.data() + pos_;
+  const char* end = bytes_.data() + bytes_.size();
+  const char* eq = nullptr;  // the first "=" of the line
+  const char* nl = nullptr;
+  size_t len;  // the line's bytes, without the LF and a CR just before it
+  const char* p = begin;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the control bytes (up to CR) and the "=" of each block are
+  // found at once; most lines end within two blocks.
+  const __m128i last_control = _mm_set1_epi8(static_cast<char>(kLastStopControl));
+  const __m128i equals = _mm_set1_epi8('=');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned controls =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v)));
+    unsigned eqs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, equals)));
+    for (; controls; controls &= controls - 1) {
+      unsigned at = static_cast<unsigned>(std::countr_zero(controls));
+      const char* q = p + at;
+      if (*q != '\n' && *q != '\r' && *q != '\0') continue;  // part of the text
+      unsigned eqs_before = eqs & ((1u << at) - 1);
+      if (!eq && eqs_before) eq = p + std::countr_zero(eqs_before);
+      len = static_cast<size_t>(q - begin);
+      if (*q == '\n') {
+        nl = q;
+      } else if (*q == '\r' && q + 1 != end && q[1] == '\n') {
+        nl = q + 1;  // a CR just before the LF is overwritten by it
+      } else {
+        return false;  // any other CR, and any NUL, needs the byte-wise reader
+      }
+      return FinishPlainLine(begin, eq, nl, len, key, value, result);
+    }
+    if (!eq && eqs) eq = p + std::countr_zero(eqs);
+  }
+#endif
+  // One pass to the line's end, stopping only at the bytes that matter.
+  for (;; ++p) {
+    p = NextLineByte(p, end);
+    if (p == end) {
+      len = static_cast<size_t>(end - begin);
+      break;
+    }
+    if (*p == '=') {
+      if (!eq) eq = p;
+      continue;
+    }
+    if (*p == '\n') {
+      nl = p;
+      len = static_cast<size_t>(p - begin);
+      break;
+    }
+    if (*p != '\r' && *p != '\0') continue;  // another control byte: part of the text
+    // A CR just before the LF is overwritten by it, as if it were not there; any other
+    // CR, and any NUL, needs the byte-wise reader.
+    if (*p != '\r' || p + 1 == end || p[1] != '\n') return false;
+    nl = p + 1;
+    len = static_cast<size_t>(p - begin);
+    break;
+  }
+  return FinishPlainLine(begin, eq, nl, len, key, value, result);
 }
 
 LineResult ConfigFileReader::ReadBytewise(std::string& key, std::string& value) {

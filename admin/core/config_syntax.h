@@ -41,6 +41,9 @@ class ConfigFileReader {
  private:
   // Lines without CR or NUL bytes are cut out whole; the others go byte by byte.
   bool ReadPlainLine(std::string_view& key, std::string_view& value, LineResult& result);
+  // The views and the position once the line's "=" (or none), end and length are known.
+  bool FinishPlainLine(const char* begin, const char* eq, const char* nl, size_t len,
+                       std::string_view& key, std::string_view& value, LineResult& result);
   LineResult ReadBytewise(std::string& key, std::string& value);
 
   std::string_view bytes_;
