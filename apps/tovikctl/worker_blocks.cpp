@@ -28,6 +28,7 @@ bool InRange(const void* p) {
 }
 
 void* TakeBlock(std::size_t size) {
+  if (size > kRange) return nullptr;  // more than the range could ever hold: the heap says no
   size = (std::max<std::size_t>(size, 1) + kAlign - 1) & ~(kAlign - 1);
   if (static_cast<std::size_t>(t_end - t_next) < size) {
     std::size_t piece = std::max(kPiece, (size + kPiece - 1) & ~(kPiece - 1));
