@@ -107,9 +107,7 @@ bool CPropPageConnect::OnInitDialog() {
 
 CPropPageConnect::SetUp CPropPageConnect::ReadSetUp(const std::string& config_dir) {
   SetUp s{ReadConnectFile(config_dir), {}};
-  s.rows.Reserve(s.file.connectors.size());
-  for (const auto& r : s.file.connectors)
-    s.rows.Add(r.name, RowRecords<PopConnectorRecord>::RowData(r));
+  s.rows = RowRecords<PopConnectorRecord>::RowsOf(s.file.connectors, &PopConnectorRecord::name);
   return s;
 }
 

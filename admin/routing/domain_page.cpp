@@ -95,12 +95,8 @@ bool CPropPageDomain::OnInitDialog() {
 
 CPropPageDomain::SetUp CPropPageDomain::ReadSetUp(const std::string& config_dir) {
   SetUp s{ReadDomainFile(config_dir), {}, {}};
-  s.hosted.Reserve(s.lists.hosted.size());
-  for (const auto& r : s.lists.hosted)
-    s.hosted.Add(r.name, RowRecords<HostedDomainRecord>::RowData(r));
-  s.remote.Reserve(s.lists.remote.size());
-  for (const auto& r : s.lists.remote)
-    s.remote.Add(r.name, RowRecords<RemoteDomainRecord>::RowData(r));
+  s.hosted = RowRecords<HostedDomainRecord>::RowsOf(s.lists.hosted, &HostedDomainRecord::name);
+  s.remote = RowRecords<RemoteDomainRecord>::RowsOf(s.lists.remote, &RemoteDomainRecord::name);
   return s;
 }
 

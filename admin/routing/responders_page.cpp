@@ -90,9 +90,7 @@ bool CPropPageResponders::OnInitDialog() {
 
 CPropPageResponders::SetUp CPropPageResponders::ReadSetUp(const std::string& config_dir) {
   SetUp s{ReadRespondDraft(config_dir), {}};
-  s.rows.Reserve(s.draft.responders.size());
-  for (const auto& r : s.draft.responders)
-    s.rows.Add(r.address, RowRecords<ResponderRecord>::RowData(r));
+  s.rows = RowRecords<ResponderRecord>::RowsOf(s.draft.responders, &ResponderRecord::address);
   return s;
 }
 

@@ -22,12 +22,17 @@ class RowRecords {
     return *held;
   }
 
-  // Takes over records whose rows already point at them (their item data holds the
-  // address of each, as RowData gives it): the records stay where they are.
-  void Adopt(std::vector<Record> records) { adopted_.emplace_back(std::move(records)); }
-  static std::uintptr_t RowData(const Record& record) {
-    return reinterpret_cast<std::uintptr_t>(&record);
+  // Rows for `records`, one each in order: the first column is each record's `text`,
+  // the item data its address (the records must not move until they are adopted).
+  static ui::ReportRows RowsOf(const std::vector<Record>& records, std::string Record::*text) {
+    ui::ReportRows rows;
+    rows.Reserve(records.size());
+    for (const Record& r : records) rows.Add(r.*text, reinterpret_cast<std::uintptr_t>(&r));
+    return rows;
   }
+  // Takes over records whose rows already point at them (made by RowsOf): the records
+  // stay where they are.
+  void Adopt(std::vector<Record> records) { adopted_.emplace_back(std::move(records)); }
 
   // The record of `row`; nullptr for a row without one or outside the list.
   Record* Of(const ui::ReportListModel& list, int row) const {
