@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   python3 openssl
+  libssl-dev libmimalloc-dev
+  dpkg-dev fakeroot lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
