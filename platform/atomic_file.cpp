@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/file_bytes.h"
+#include "platform/write_plan.h"
 
 namespace platform {
 namespace {
@@ -61,6 +62,11 @@ AtomicFile::~AtomicFile() { Discard(); }
 bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   Discard();
   kept_unchanged_ = false;
+  if (WritePlanActive()) {  // a dry run: the bytes are collected for the plan only
+    planned_ = true;
+    target_ = path;
+    return true;
+  }
   target_ = RealTarget(path);
   size_t slash = target_.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
@@ -100,6 +106,7 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
 }
 
 void AtomicFile::Write(std::string_view bytes) {
+  if (planned_) return buffer_.append(bytes), void();
   if (fd_ < 0 || failed_) return;
   if (existing_) {
     std::string_view old = existing_->bytes.view();
@@ -165,6 +172,11 @@ void AtomicFile::WriteOut(std::string_view bytes) {
 }
 
 bool AtomicFile::Commit() {
+  if (planned_) {
+    PlanFile(target_, buffer_);
+    Discard();
+    return true;
+  }
   if (fd_ < 0) return false;
   if (existing_) {
     if (matched_ == existing_->bytes.view().size() && !existing_->bytes.torn()) {
@@ -198,6 +210,7 @@ bool AtomicFile::Commit() {
 }
 
 void AtomicFile::Discard() {
+  planned_ = false;
   existing_.reset();
   if (fd_ >= 0) {
     ::close(fd_);
@@ -223,6 +236,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 }
 
 bool CreateEmptyFile(const std::string& path) {
+  if (WritePlanActive()) return PlanFile(path, {}), true;
   // An empty file has no bytes that could be left half written: created (or emptied) in
   // place, without a temporary file and a sync. A symbolic link there is dealt with as
   // every replaced file's link is.

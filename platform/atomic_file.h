@@ -50,6 +50,7 @@ class AtomicFile {
   std::string error_;
   int fd_ = -1;
   bool failed_ = false;
+  bool planned_ = false;  // a dry run's write: kept in buffer_ for the write plan
 };
 
 // Opens, writes and commits in one call. `error` (when given) receives the reason.
