@@ -187,8 +187,14 @@ bool SetOption(SiteEdit& s, const std::string& key, const std::string& value,
       page.UserSelectEntry(k->id, index);
       return true;
     }
-    case Kind::Hidden:
+    case Kind::Hidden: {
+      // A control the page never shows: its value can only stay as it is.
+      bool yes = platform::EqualsIgnoringCase(value, "Yes");
+      if ((yes || platform::EqualsIgnoringCase(value, "No")) &&
+          (page.IsDlgButtonChecked(k->id) != 0) == yes)
+        return true;
       break;
+    }
   }
   return s.Refuse(page.Caption(), name + " is not offered by the page.");
 }
