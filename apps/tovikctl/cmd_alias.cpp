@@ -20,6 +20,8 @@ constexpr const char* kMsgNoAlias = "There is no alias %1.";
 constexpr const char* kMsgEmptyAlias = "The alias is empty.";
 constexpr const char* kMsgEmptyAddress = "The address is empty.";
 constexpr const char* kMsgLineBreak = "The %1 must not hold CR, LF or NUL.";
+constexpr const char* kMsgNotWritable =
+    "ALIAS.DAT was not read whole, so it is not rewritten: the aliases cannot be changed.";
 
 std::string Say(std::string text, const std::string& value) {
   return text.replace(text.find("%1"), 2, value);
@@ -66,6 +68,7 @@ int RunAlias(const Args& args) {
     if (others.size() != 2) return UsageError(kName, "add needs ALIAS and ADDRESS");
     return RunSiteEdit(options, [&](SiteEdit& s) {
       auto& page = s.Page<P>();
+      if (!page.writable()) return s.Refuse(P::kCaption, kMsgNotWritable);
       if (!s.Show(page)) return false;
       const std::string& alias = others[0];
       const std::string& address = others[1];
@@ -87,6 +90,7 @@ int RunAlias(const Args& args) {
   if (others.empty()) return UsageError(kName, "remove needs at least one ALIAS");
   return RunSiteEdit(options, [&](SiteEdit& s) {
     auto& page = s.Page<P>();
+    if (!page.writable()) return s.Refuse(P::kCaption, kMsgNotWritable);
     if (!s.Show(page)) return false;
     auto& list = page.List(P::kIdList);
     std::vector<int> rows;

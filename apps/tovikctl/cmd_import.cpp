@@ -1,5 +1,4 @@
 // tovikctl import: make the pages what a configuration document says.
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -7,6 +6,7 @@
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/site_document.h"
 #include "apps/tovikctl/site_edit.h"
+#include "platform/files.h"
 
 namespace tovikctl {
 namespace {
@@ -31,12 +31,12 @@ int RunImport(const Args& args) {
   if (file == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto bytes = platform::ReadWholeFile(file);
+    if (!bytes) {
       std::cerr << "tovikctl import: " << file << ": cannot be read\n";
       return 1;
     }
-    text.assign(std::istreambuf_iterator<char>(in), {});
+    text = std::move(*bytes);
   }
   nlohmann::ordered_json document;
   try {

@@ -19,6 +19,8 @@ constexpr const char* kMsgExists = "An account named %1 already exists.";
 constexpr const char* kMsgNoAccount = "There is no account named %1.";
 constexpr const char* kMsgEmptyLogin = "The login name is empty.";
 constexpr const char* kMsgLineBreak = "The %1 must not hold CR, LF or NUL.";
+constexpr const char* kMsgNotWritable =
+    "USERS.DAT was not read whole, so it is not rewritten: the accounts cannot be changed.";
 
 std::string Say(std::string text, const std::string& value) {
   return text.replace(text.find("%1"), 2, value);
@@ -95,6 +97,7 @@ bool AnyField(const AccountFields& f) {
 }
 
 bool CheckTexts(SiteEdit& s, const std::string& login, const AccountFields& f) {
+  if (!s.Page<P>().writable()) return s.Refuse(P::kCaption, kMsgNotWritable);
   if (HoldsLineBreak(login)) return s.Refuse(P::kCaption, Say(kMsgLineBreak, "login name"));
   if (const char* field = FieldWithLineBreak(f)) return s.Refuse(P::kCaption, Say(kMsgLineBreak, field));
   std::string title, text;
@@ -198,6 +201,7 @@ int RunUser(const Args& args) {
     if (logins.empty()) return UsageError(kName, "remove needs at least one LOGIN");
     return RunSiteEdit(options, [&](SiteEdit& s) {
       auto& page = s.Page<P>();
+      if (!page.writable()) return s.Refuse(P::kCaption, kMsgNotWritable);
       std::vector<int> rows;
       for (const auto& login : logins) {
         int row = FindAccountRow(page, login);

@@ -209,6 +209,8 @@ bool ImportSettings(SiteEdit& s, const Document& d) {
 
 bool ImportUsers(SiteEdit& s, const Document& d) {
   auto& page = s.Page<Accounts>();
+  if (!page.writable())
+    return s.Refuse("users", "USERS.DAT was not read whole, so it is not rewritten");
   if (!s.Show(page)) return false;
   const std::vector<tovik::UserAccount> before = page.accounts();
 
@@ -248,6 +250,8 @@ bool ImportUsers(SiteEdit& s, const Document& d) {
 
 bool ImportAliases(SiteEdit& s, const Document& d) {
   auto& page = s.Page<Aliases>();
+  if (!page.writable())
+    return s.Refuse("aliases", "ALIAS.DAT was not read whole, so it is not rewritten");
   if (!s.Show(page)) return false;
   std::vector<tovik::AliasEntry> wanted;
   for (const auto& a : d.aliases) wanted.push_back({a.alias, a.address});

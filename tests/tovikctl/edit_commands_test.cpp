@@ -387,6 +387,25 @@ TEST(TovikctlRefusals, ExitWithTheMessageAndWriteNothing) {
   }
 }
 
+// A list file whose reading was cut short by an over-long line is kept at OK: a command
+// that would change it is refused instead of reporting a change that is not saved.
+TEST(TovikctlRefusals, ListsReadOnlyInPartAreNotChanged) {
+  TempDir site;
+  MakeSite(site.path());
+  const std::string long_line = std::string(1100, 'x') + "\r\n";
+  WriteFile(site / "Config/USERS.DAT", ReadFile(site / "Config/USERS.DAT") + long_line);
+  WriteFile(site / "Config/ALIAS.DAT", ReadFile(site / "Config/ALIAS.DAT") + long_line);
+  const Tree before = Snapshot(site.path());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"user", "add", "carl"}, {"user", "remove", "bob"},
+        {"alias", "add", "a", "b"}, {"alias", "remove", "postmaster"}}) {
+    auto r = RunTovikctl(With(args, site.path()));
+    EXPECT_EQ(r.exit_code, 1) << args[0] << " " << args[1];
+    EXPECT_NE(r.err.find("was not read whole"), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(site.path()), before);
+  }
+}
+
 // Commands that change nothing write nothing, not even ~reset.tmp.
 TEST(TovikctlVerbs, NoChangeWritesNothing) {
   TempDir site;
@@ -459,6 +478,16 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
   EXPECT_EQ(doc["format"], "tovik-configuration");
   EXPECT_EQ(doc["users"][2]["full_name"], "Zo\xc3\xa9");
   EXPECT_EQ(doc["users"][2]["password_stored"].get<std::string>().size(), 16u);
+
+  // The documented schema names every key the export writes, and only those.
+  auto schema = nlohmann::json::parse(
+      ReadFile(std::string(TOVIK_TEST_SOURCE_DIR) + "/docs/configuration-document.schema.json"));
+  EXPECT_EQ(schema["properties"]["settings"]["properties"].size(), doc["settings"].size());
+  for (const auto& [key, value] : doc["settings"].items())
+    EXPECT_TRUE(schema["properties"]["settings"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc["users"][0].items())
+    EXPECT_TRUE(schema["$defs"]["account"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc.items()) EXPECT_TRUE(schema["properties"].contains(key)) << key;
 
   // Its own export: nothing to change.
   const Tree before = Snapshot(first.path());
