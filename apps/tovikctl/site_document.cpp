@@ -1,6 +1,7 @@
 #include "apps/tovikctl/site_document.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -8,7 +9,10 @@
 #include "admin/accounts/accounts_page.h"
 #include "admin/accounts/alias_page.h"
 #include "admin/accounts/page_helpers.h"
+#include "admin/accounts/parser_page.h"
 #include "admin/accounts/password_encoding.h"
+#include "admin/routing/domain_page.h"
+#include "admin/routing/replacement_page.h"
 #include "apps/tovikctl/account_fields.h"
 #include "apps/tovikctl/json_text.h"
 #include "apps/tovikctl/option_keys.h"
@@ -21,6 +25,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Accounts = tovik::CPropPageAccounts;
 using Aliases = tovik::CPropPageAlias;
+using Parser = tovik::CProgPageParser;
+using Replacement = tovik::CPropPageReplacement;
+using Domains = tovik::CPropPageDomain;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -43,9 +50,14 @@ struct DocAlias {
 
 struct Document {
   std::vector<std::pair<std::string, std::string>> settings;  // key, value
-  bool has_settings = false, has_users = false, has_aliases = false;
+  bool has_settings = false, has_users = false, has_aliases = false, has_parsing = false,
+       has_replacement = false, has_domains = false;
   std::vector<DocAccount> users;
   std::vector<DocAlias> aliases;
+  std::vector<std::string> destination_rules, source_rules;
+  std::vector<tovik::ReplacementRule> replacement_rules;
+  std::vector<tovik::HostedDomainRecord> hosted;
+  std::vector<tovik::RemoteDomainRecord> remote;
 };
 
 // Reports the first fault of the document with its path.
@@ -131,8 +143,121 @@ class Reader {
     return true;
   }
 
+  // A text that the page takes trimmed and not empty.
+  bool Name(const Json& j, const std::string& path, std::string& out) {
+    if (!Text(j, path, out)) return false;
+    if (out.empty() || tovik::StripWhiteSpace(out) != out)
+      return Fail(path, "must not be empty or begin or end with white space");
+    return true;
+  }
+
+  bool Choice(const Json& j, const std::string& path, const char* yes, const char* no, bool& out) {
+    if (j.is_string() && j == yes) return out = true, true;
+    if (j.is_string() && j == no) return out = false, true;
+    return Fail(path, std::string("expected \"") + yes + "\" or \"" + no + "\"");
+  }
+
+  bool Flag(const Json& j, const std::string& path, bool& out) {
+    std::optional<bool> v;
+    if (!Flag(j, path, v)) return false;
+    out = *v;
+    return true;
+  }
+
+  bool Texts(const Json& j, const std::string& path, std::vector<std::string>& out) {
+    if (!j.is_array()) return Fail(path, "expected an array");
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::string t;
+      if (!Name(j[i], path + "[" + std::to_string(i) + "]", t)) return false;
+      out.push_back(std::move(t));
+    }
+    return true;
+  }
+
+  bool Required(const Json& j, const std::string& path, std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+      if (!j.contains(k)) return Fail(path, std::string("missing key '") + k + "'");
+    return true;
+  }
+
+  // Names given twice (without regard to case) are refused: the page's Add ignores them.
+  bool Once(std::unordered_set<std::string>& seen, const std::string& name, const std::string& path) {
+    if (seen.insert(Lower(name)).second) return true;
+    return Fail(path, name + " is given twice");
+  }
+
+  bool Parsing(const Json& j, Document& d) {
+    if (!Object(j, "parsing_rules", {"destination", "source"})) return false;
+    if (!Required(j, "parsing_rules", {"destination", "source"})) return false;
+    return Texts(j["destination"], "parsing_rules.destination", d.destination_rules) &&
+           Texts(j["source"], "parsing_rules.source", d.source_rules);
+  }
+
+  bool Replacements(const Json& j, Document& d) {
+    if (!j.is_array()) return Fail("replacement_rules", "expected an array");
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::string path = "replacement_rules[" + std::to_string(i) + "]";
+      tovik::ReplacementRule r;
+      if (!Object(j[i], path, {"criteria", "replacement"}) ||
+          !Required(j[i], path, {"criteria", "replacement"}) ||
+          !Name(j[i]["criteria"], path + ".criteria", r.criteria) ||
+          !Name(j[i]["replacement"], path + ".replacement", r.replacement))
+        return false;
+      d.replacement_rules.push_back(std::move(r));
+    }
+    return true;
+  }
+
+  bool DomainLists(const Json& j, Document& d) {
+    if (!Object(j, "domains", {"hosted", "remote"}) || !Required(j, "domains", {"hosted", "remote"}))
+      return false;
+    const Json& hosted = j["hosted"];
+    const Json& remote = j["remote"];
+    if (!hosted.is_array()) return Fail("domains.hosted", "expected an array");
+    if (!remote.is_array()) return Fail("domains.remote", "expected an array");
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < hosted.size(); ++i) {
+      std::string path = "domains.hosted[" + std::to_string(i) + "]";
+      const Json& e = hosted[i];
+      tovik::HostedDomainRecord r;
+      if (!Object(e, path, {"name", "enabled", "unknown_recipients"}) ||
+          !Required(e, path, {"name", "enabled", "unknown_recipients"}) ||
+          !Name(e["name"], path + ".name", r.name) || !Once(seen, r.name, path + ".name") ||
+          !Flag(e["enabled"], path + ".enabled", r.enabled) ||
+          !Choice(e["unknown_recipients"], path + ".unknown_recipients", "postmaster", "discard",
+                  r.unknownToPostMaster))
+        return false;
+      d.hosted.push_back(std::move(r));
+    }
+    seen.clear();
+    for (size_t i = 0; i < remote.size(); ++i) {
+      std::string path = "domains.remote[" + std::to_string(i) + "]";
+      const Json& e = remote[i];
+      tovik::RemoteDomainRecord r;
+      if (!Object(e, path,
+                  {"name", "enabled", "destination", "local_lookup", "unknown_recipients",
+                   "forward_to"}) ||
+          !Required(e, path,
+                    {"name", "enabled", "destination", "local_lookup", "unknown_recipients",
+                     "forward_to"}) ||
+          !Name(e["name"], path + ".name", r.name) || !Once(seen, r.name, path + ".name") ||
+          !Flag(e["enabled"], path + ".enabled", r.enabled) ||
+          !Text(e["destination"], path + ".destination", r.destination) ||
+          !Flag(e["local_lookup"], path + ".local_lookup", r.localLookup) ||
+          !Choice(e["unknown_recipients"], path + ".unknown_recipients", "forward", "discard",
+                  r.unknownForward) ||
+          !Text(e["forward_to"], path + ".forward_to", r.recipient))
+        return false;
+      d.remote.push_back(std::move(r));
+    }
+    return true;
+  }
+
   bool Read(const Json& j, Document& d) {
-    if (!Object(j, "document", {"format", "version", "settings", "users", "aliases"})) return false;
+    if (!Object(j, "document",
+                {"format", "version", "settings", "users", "aliases", "parsing_rules",
+                 "replacement_rules", "domains"}))
+      return false;
     if (!j.contains("format") || j["format"] != kDocumentFormat)
       return Fail("format", std::string("expected \"") + kDocumentFormat + "\"");
     if (!j.contains("version") || !j["version"].is_number_integer() ||
@@ -185,9 +310,41 @@ class Reader {
         d.aliases.push_back(std::move(a));
       }
     }
+    if (j.contains("parsing_rules") && !(d.has_parsing = true, Parsing(j["parsing_rules"], d)))
+      return false;
+    if (j.contains("replacement_rules") &&
+        !(d.has_replacement = true, Replacements(j["replacement_rules"], d)))
+      return false;
+    if (j.contains("domains") && !(d.has_domains = true, DomainLists(j["domains"], d))) return false;
     return true;
   }
 };
+
+// The page kept its file at set-up (it was read only in part) and says so in its state.
+bool FileKept(const tovik::AdminPage& page) {
+  for (const auto& [key, value] : page.DumpState())
+    if ((key == "kept" && value == "1") || (key == "file" && value.rfind("cut short", 0) == 0))
+      return true;
+  return false;
+}
+
+bool RefuseKept(SiteEdit& s, const tovik::AdminPage& page, const std::string& part) {
+  return s.Refuse(part, page.Caption() + ": its file was not read whole, so it is not rewritten");
+}
+
+// Selects every row of a list and presses its Remove button.
+void RemoveAllRows(ui::Dialog& page, int list_id, int remove_id) {
+  auto& list = page.List(list_id);
+  if (list.RowCount() == 0) return;
+  std::vector<int> all(static_cast<size_t>(list.RowCount()));
+  for (int i = 0; i < list.RowCount(); ++i) all[static_cast<size_t>(i)] = i;
+  page.UserSelectRows(list_id, all);
+  page.UserClick(remove_id);
+}
+
+void SetCheck(ui::Dialog& page, int id, bool on) {
+  if ((page.IsDlgButtonChecked(id) != 0) != on) page.UserClick(id);
+}
 
 size_t MessagesShown(SiteEdit& s) {
   return static_cast<ui::ScriptedUi&>(s.sheet().ui()).messages().size();
@@ -273,6 +430,91 @@ bool ImportAliases(SiteEdit& s, const Document& d) {
   return true;
 }
 
+// A message shown by the page while one value was typed in is a refusal of that value.
+bool Watched(SiteEdit& s, const std::string& path, const std::function<void()>& clicks) {
+  size_t shown = MessagesShown(s);
+  clicks();
+  if (MessagesShown(s) == shown) return true;
+  std::cerr << "import: refused at " << path << "\n";
+  return false;
+}
+
+bool ImportParsing(SiteEdit& s, const Document& d) {
+  auto& page = s.Page<Parser>();
+  if (FileKept(page)) return RefuseKept(s, page, "parsing_rules");
+  if (page.Rules(Parser::kIdDestinationList) == d.destination_rules &&
+      page.Rules(Parser::kIdSourceList) == d.source_rules)
+    return true;
+  if (!s.Show(page)) return false;
+  const std::pair<const char*, const std::vector<std::string>*> lists[] = {
+      {Parser::kItemTo, &d.destination_rules}, {Parser::kItemFrom, &d.source_rules}};
+  for (const auto& [kind, rules] : lists) {
+    page.UserSelectEntry(Parser::kIdRuleKind, page.FindStringExact(Parser::kIdRuleKind, kind));
+    int list_id = kind == std::string(Parser::kItemTo) ? Parser::kIdDestinationList : Parser::kIdSourceList;
+    RemoveAllRows(page, list_id, Parser::kIdRemove);
+    for (const auto& rule : *rules) {
+      page.UserTypeText(Parser::kIdRule, rule);
+      page.UserClick(Parser::kIdAdd);
+    }
+  }
+  s.Changed(page);
+  return true;
+}
+
+bool ImportReplacement(SiteEdit& s, const Document& d) {
+  auto& page = s.Page<Replacement>();
+  if (FileKept(page)) return RefuseKept(s, page, "replacement_rules");
+  if (page.Rules() == d.replacement_rules) return true;
+  if (!s.Show(page)) return false;
+  RemoveAllRows(page, Replacement::kIdList, Replacement::kIdRemove);
+  for (size_t i = 0; i < d.replacement_rules.size(); ++i) {
+    const auto& r = d.replacement_rules[i];
+    bool ok = Watched(s, "replacement_rules[" + std::to_string(i) + "].criteria", [&] {
+      page.UserTypeText(Replacement::kIdCriteria, r.criteria);
+      page.UserTypeText(Replacement::kIdReplacement, r.replacement);
+      page.UserClick(Replacement::kIdAdd);
+    });
+    if (!ok) return false;
+  }
+  s.Changed(page);
+  return true;
+}
+
+bool ImportDomains(SiteEdit& s, const Document& d) {
+  using P = Domains;
+  auto& page = s.Page<P>();
+  if (FileKept(page)) return RefuseKept(s, page, "domains");
+  if (page.HostedRecords() == d.hosted && page.RemoteRecords() == d.remote) return true;
+  if (!s.Show(page)) return false;
+  RemoveAllRows(page, P::kIdHostedList, P::kIdHostedRemove);
+  for (const auto& r : d.hosted) {
+    page.UserTypeText(P::kIdHostedAddName, r.name);
+    page.UserClick(P::kIdHostedAdd);
+    SetCheck(page, P::kIdHostedEnabled, r.enabled);
+    page.UserClick(r.unknownToPostMaster ? P::kIdHostedToPostMaster : P::kIdHostedDiscard);
+    page.UserClick(P::kIdHostedSet);
+  }
+  RemoveAllRows(page, P::kIdRemoteList, P::kIdRemoteRemove);
+  for (const auto& r : d.remote) {
+    page.UserTypeText(P::kIdRemoteAddName, r.name);
+    page.UserClick(P::kIdRemoteAdd);
+    SetCheck(page, P::kIdRemoteEnabled, r.enabled);
+    page.UserTypeText(P::kIdRemoteDestination, r.destination);
+    SetCheck(page, P::kIdRemoteLookup, r.localLookup);
+    page.UserClick(r.unknownForward ? P::kIdRemoteForward : P::kIdRemoteDiscard);
+    page.UserTypeText(P::kIdRemoteRecipient, r.recipient);
+    page.UserClick(P::kIdRemoteSet);
+  }
+  s.Changed(page);
+  return true;
+}
+
+Json TextList(const std::vector<std::string>& texts) {
+  Json out = Json::array();
+  for (const auto& t : texts) out.push_back(BytesToJsonText(t));
+  return out;
+}
+
 }  // namespace
 
 Json ExportDocument(SiteEdit& s) {
@@ -305,6 +547,28 @@ Json ExportDocument(SiteEdit& s) {
   for (const auto& e : s.Page<Aliases>().Entries())
     aliases.push_back({{"alias", BytesToJsonText(e.alias)}, {"address", BytesToJsonText(e.name)}});
   doc["aliases"] = std::move(aliases);
+  auto& parser = s.Page<Parser>();
+  doc["parsing_rules"] = {{"destination", TextList(parser.Rules(Parser::kIdDestinationList))},
+                          {"source", TextList(parser.Rules(Parser::kIdSourceList))}};
+  Json rules = Json::array();
+  for (const auto& r : s.Page<Replacement>().Rules())
+    rules.push_back({{"criteria", BytesToJsonText(r.criteria)},
+                     {"replacement", BytesToJsonText(r.replacement)}});
+  doc["replacement_rules"] = std::move(rules);
+  auto& domains = s.Page<Domains>();
+  Json hosted = Json::array(), remote = Json::array();
+  for (const auto& r : domains.HostedRecords())
+    hosted.push_back({{"name", BytesToJsonText(r.name)},
+                      {"enabled", r.enabled},
+                      {"unknown_recipients", r.unknownToPostMaster ? "postmaster" : "discard"}});
+  for (const auto& r : domains.RemoteRecords())
+    remote.push_back({{"name", BytesToJsonText(r.name)},
+                      {"enabled", r.enabled},
+                      {"destination", BytesToJsonText(r.destination)},
+                      {"local_lookup", r.localLookup},
+                      {"unknown_recipients", r.unknownForward ? "forward" : "discard"},
+                      {"forward_to", BytesToJsonText(r.recipient)}});
+  doc["domains"] = {{"hosted", std::move(hosted)}, {"remote", std::move(remote)}};
   return doc;
 }
 
@@ -315,6 +579,9 @@ bool ImportDocument(SiteEdit& s, const Json& j) {
   if (d.has_settings && !ImportSettings(s, d)) return false;
   if (d.has_users && !ImportUsers(s, d)) return false;
   if (d.has_aliases && !ImportAliases(s, d)) return false;
+  if (d.has_parsing && !ImportParsing(s, d)) return false;
+  if (d.has_replacement && !ImportReplacement(s, d)) return false;
+  if (d.has_domains && !ImportDomains(s, d)) return false;
   return true;
 }
 

@@ -362,6 +362,20 @@ TEST(TovikctlRefusals, ExitWithTheMessageAndWriteNothing) {
       {{"import", "-"}, 1, "import: refused at settings.SMTP_In\n",
        doc + R"("settings": {"SMTP_In": "-5"}})"},
       {{"import", "-"}, 1, "format: expected \"tovik-configuration\"\n", R"({"version": 1})"},
+      {{"import", "-"}, 1,
+       "Illegal Criteria: Two asterisk characters together is not a valid rule possibility\n"
+       "import: refused at replacement_rules[1].criteria\n",
+       doc + R"("replacement_rules": [{"criteria": "a*", "replacement": "b"},
+                                     {"criteria": "x**y", "replacement": "z"}]})"},
+      {{"import", "-"}, 1, "domains.hosted[1].name: A.example is given twice\n",
+       doc + R"("domains": {"hosted": [{"name": "a.example", "enabled": true, "unknown_recipients": "discard"},
+                                       {"name": "A.example", "enabled": true, "unknown_recipients": "discard"}],
+                            "remote": []}})"},
+      {{"import", "-"}, 1, "domains.remote[0].unknown_recipients: expected \"forward\" or \"discard\"\n",
+       doc + R"("domains": {"hosted": [], "remote": [{"name": "r", "enabled": true, "destination": "",
+                            "local_lookup": false, "unknown_recipients": "bounce", "forward_to": ""}]}})"},
+      {{"import", "-"}, 1, "parsing_rules: missing key 'source'\n",
+       doc + R"("parsing_rules": {"destination": []}})"},
       {{"user", "add"}, 2, "tovikctl user: add needs exactly one LOGIN\n"},
       {{"user", "add", "x", "--enabled", "maybe"}, 2, "tovikctl user: --enabled takes yes or no\n"},
       {{"user", "add", "x", "--bogus"}, 2, "tovikctl user: unknown argument '--bogus'\n"},
@@ -466,6 +480,18 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
   ASSERT_EQ(RunTovikctl({"user", "add", "Zoe.Q", "--base", first.path(), "--keep-copy", "yes",
                          "--user-update", "yes", "--full-name", "Zo\xe9"}).exit_code, 0);
   ASSERT_EQ(RunTovikctl({"alias", "add", "abuse", "Zoe.Q", "--base", first.path()}).exit_code, 0);
+  auto parts = RunTovikctl({"import", "-", "--base", first.path()}, R"({
+      "format": "tovik-configuration", "version": 1,
+      "parsing_rules": {"destination": ["TO:", "CC:"], "source": ["FROM:"]},
+      "replacement_rules": [{"criteria": "*@old.example", "replacement": "%1@new.example"},
+                            {"criteria": "a@b", "replacement": "c@d"}],
+      "domains": {"hosted": [{"name": "one.example", "enabled": true, "unknown_recipients": "discard"},
+                             {"name": "two.example", "enabled": false, "unknown_recipients": "postmaster"}],
+                  "remote": [{"name": "far.example", "enabled": true, "destination": "mx.far.example",
+                              "local_lookup": true, "unknown_recipients": "forward",
+                              "forward_to": "pm@far.example"}]}})");
+  ASSERT_EQ(parts.exit_code, 0) << parts.err;
+  EXPECT_EQ(ReadFile(first / "Config/REPLACE.DAT"), "[Replace]\r\n*@old.example=%1@new.example\r\na@b=c@d\r\n");
   ASSERT_EQ(RunTovikctl({"option", "set", "PrimaryDomain=example.org", "DefaultPassword=dflt",
                          "LogLevel=Diagnostic", "IP_Binding=Manual", "IP_Address=10.0.0.1",
                          "--base", first.path()}).exit_code, 0);
@@ -487,6 +513,10 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
     EXPECT_TRUE(schema["properties"]["settings"]["properties"].contains(key)) << key;
   for (const auto& [key, value] : doc["users"][0].items())
     EXPECT_TRUE(schema["$defs"]["account"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc["domains"]["remote"][0].items())
+    EXPECT_TRUE(schema["$defs"]["remote_domain"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc["domains"]["hosted"][0].items())
+    EXPECT_TRUE(schema["$defs"]["hosted_domain"]["properties"].contains(key)) << key;
   for (const auto& [key, value] : doc.items()) EXPECT_TRUE(schema["properties"].contains(key)) << key;
 
   // Its own export: nothing to change.
@@ -502,7 +532,6 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
   ASSERT_EQ(RunTovikctl({"apply", "--base", first.path()}).exit_code, 0);
   for (const auto& f : fs::directory_iterator(first / "Config")) {
     std::string name = f.path().filename().string();
-    if (name == "DOMAIN.DAT") continue;  // domains are not in the document
     EXPECT_EQ(ReadFile(f.path()), ReadFile(second / ("Config/" + name))) << name;
   }
   // A plain password in the document is encoded as the page encodes it.
