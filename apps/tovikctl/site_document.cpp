@@ -1,6 +1,8 @@
 #include "apps/tovikctl/site_document.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -8,11 +10,13 @@
 
 #include "admin/accounts/accounts_page.h"
 #include "admin/accounts/alias_page.h"
+#include "admin/accounts/autocc_page.h"
 #include "admin/accounts/page_helpers.h"
 #include "admin/accounts/parser_page.h"
 #include "admin/accounts/password_encoding.h"
 #include "admin/routing/domain_page.h"
 #include "admin/routing/replacement_page.h"
+#include "admin/routing/schedule_page.h"
 #include "apps/tovikctl/account_fields.h"
 #include "apps/tovikctl/json_text.h"
 #include "apps/tovikctl/option_keys.h"
@@ -28,6 +32,23 @@ using Aliases = tovik::CPropPageAlias;
 using Parser = tovik::CProgPageParser;
 using Replacement = tovik::CPropPageReplacement;
 using Domains = tovik::CPropPageDomain;
+using Schedule = tovik::CPropPageSchedule;
+using AutoCc = tovik::CPropPageAutoCC;
+
+// The choices of the scheduling page's radio groups, by their names in the document.
+constexpr const char* kInboundNames[] = {"with_local", "scheduled", "polled"};
+constexpr const char* kOutboundNames[] = {"scheduled", "messages_waiting", "message_age"};
+constexpr int kInboundIds[] = {Schedule::kIdInboundWithLocal, Schedule::kIdInboundScheduled,
+                               Schedule::kIdInboundPolled};
+constexpr int kOutboundIds[] = {Schedule::kIdOutboundScheduled, Schedule::kIdOutboundWaiting,
+                                Schedule::kIdOutboundAge};
+
+bool SameTimers(const tovik::ScheduleTimers& a, const tovik::ScheduleTimers& b) {
+  return a.processLocal == b.processLocal && a.inboundPOPProcessing == b.inboundPOPProcessing &&
+         a.processRemote == b.processRemote && a.popWithSMTPConnect == b.popWithSMTPConnect &&
+         a.outboundSMTPProcessing == b.outboundSMTPProcessing &&
+         a.maxWaitingMail == b.maxWaitingMail && a.maxMailAge == b.maxMailAge;
+}
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -58,6 +79,10 @@ struct Document {
   std::vector<tovik::ReplacementRule> replacement_rules;
   std::vector<tovik::HostedDomainRecord> hosted;
   std::vector<tovik::RemoteDomainRecord> remote;
+  bool has_schedule = false, has_autocc = false;
+  tovik::ScheduleTimers timers;
+  std::vector<tovik::ScheduleEntry> times;
+  std::vector<tovik::AutoCcEntry> autocc;
 };
 
 // Reports the first fault of the document with its path.
@@ -253,10 +278,96 @@ class Reader {
     return true;
   }
 
+  bool Number(const Json& j, const std::string& path, std::int32_t& out) {
+    if (!j.is_number_integer() || j.get<long long>() < INT32_MIN || j.get<long long>() > INT32_MAX)
+      return Fail(path, "expected a whole number");
+    out = static_cast<std::int32_t>(j.get<long long>());
+    return true;
+  }
+
+  template <class E, size_t N>
+  bool Named(const Json& j, const std::string& path, const char* const (&names)[N], E& out) {
+    std::string all;
+    for (size_t i = 0; i < N; ++i) {
+      if (j.is_string() && j == names[i]) return out = static_cast<E>(i), true;
+      all += std::string(i ? ", \"" : "\"") + names[i] + "\"";
+    }
+    return Fail(path, "expected one of " + all);
+  }
+
+  bool ScheduleOf(const Json& j, Document& d) {
+    static constexpr std::initializer_list<const char*> kKeys = {
+        "process_local_every", "inbound_pop", "process_remote_every", "pop_with_smtp_connect",
+        "outbound_smtp", "max_waiting_mail", "max_mail_age", "times"};
+    if (!Object(j, "schedule", kKeys) || !Required(j, "schedule", kKeys)) return false;
+    auto& t = d.timers;
+    bool pop = false;
+    if (!Number(j["process_local_every"], "schedule.process_local_every", t.processLocal) ||
+        !Named(j["inbound_pop"], "schedule.inbound_pop", kInboundNames, t.inboundPOPProcessing) ||
+        !Number(j["process_remote_every"], "schedule.process_remote_every", t.processRemote) ||
+        !Flag(j["pop_with_smtp_connect"], "schedule.pop_with_smtp_connect", pop) ||
+        !Named(j["outbound_smtp"], "schedule.outbound_smtp", kOutboundNames, t.outboundSMTPProcessing) ||
+        !Number(j["max_waiting_mail"], "schedule.max_waiting_mail", t.maxWaitingMail) ||
+        !Number(j["max_mail_age"], "schedule.max_mail_age", t.maxMailAge))
+      return false;
+    t.popWithSMTPConnect = pop;
+    const Json& times = j["times"];
+    if (!times.is_array()) return Fail("schedule.times", "expected an array");
+    for (size_t i = 0; i < times.size(); ++i) {
+      std::string path = "schedule.times[" + std::to_string(i) + "]";
+      tovik::ScheduleEntry e;
+      if (!Object(times[i], path, {"day", "time"}) || !Required(times[i], path, {"day", "time"}) ||
+          !Text(times[i]["day"], path + ".day", e.day) || !Text(times[i]["time"], path + ".time", e.time))
+        return false;
+      if (std::find(tovik::kDayNames.begin(), tovik::kDayNames.end(), e.day) == tovik::kDayNames.end())
+        return Fail(path + ".day", "expected a day name from Monday to Sunday");
+      bool hhmm = e.time.size() == 5 && e.time[2] == ':' && std::isdigit(static_cast<unsigned char>(e.time[0])) &&
+                  std::isdigit(static_cast<unsigned char>(e.time[1])) &&
+                  std::isdigit(static_cast<unsigned char>(e.time[3])) &&
+                  std::isdigit(static_cast<unsigned char>(e.time[4]));
+      if (!hhmm || std::stoi(e.time.substr(0, 2)) > 23 || std::stoi(e.time.substr(3)) > 55 ||
+          std::stoi(e.time.substr(3)) % 5 != 0)
+        return Fail(path + ".time", "expected HH:MM, a minute that ends in 0 or 5");
+      if (std::find(d.times.begin(), d.times.end(), e) != d.times.end())
+        return Fail(path, "this time is given twice");
+      d.times.push_back(std::move(e));
+    }
+    return true;
+  }
+
+  bool AutoCcOf(const Json& j, Document& d) {
+    if (!j.is_array()) return Fail("autocc", "expected an array");
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::string path = "autocc[" + std::to_string(i) + "]";
+      static constexpr std::initializer_list<const char*> kKeys = {
+          "address", "recipients", "mailing_list", "incoming_internet_mail", "local_mail"};
+      tovik::AutoCcEntry e;
+      bool list = false, inbound = false, local = false;
+      if (!Object(j[i], path, kKeys) || !Required(j[i], path, kKeys) ||
+          !Name(j[i]["address"], path + ".address", e.address) ||
+          !Once(seen, e.address, path + ".address") ||
+          !Texts(j[i]["recipients"], path + ".recipients", e.recipients) ||
+          !Flag(j[i]["mailing_list"], path + ".mailing_list", list) ||
+          !Flag(j[i]["incoming_internet_mail"], path + ".incoming_internet_mail", inbound) ||
+          !Flag(j[i]["local_mail"], path + ".local_mail", local))
+        return false;
+      std::unordered_set<std::string> copies;
+      for (size_t k = 0; k < e.recipients.size(); ++k)
+        if (!Once(copies, e.recipients[k], path + ".recipients[" + std::to_string(k) + "]"))
+          return false;
+      e.mailing_list = list;
+      e.apply_inbound = inbound;
+      e.apply_local = local;
+      d.autocc.push_back(std::move(e));
+    }
+    return true;
+  }
+
   bool Read(const Json& j, Document& d) {
     if (!Object(j, "document",
-                {"format", "version", "settings", "users", "aliases", "parsing_rules",
-                 "replacement_rules", "domains"}))
+                {"format", "version", "settings", "users", "aliases", "autocc", "parsing_rules",
+                 "domains", "schedule", "replacement_rules"}))
       return false;
     if (!j.contains("format") || j["format"] != kDocumentFormat)
       return Fail("format", std::string("expected \"") + kDocumentFormat + "\"");
@@ -316,6 +427,8 @@ class Reader {
         !(d.has_replacement = true, Replacements(j["replacement_rules"], d)))
       return false;
     if (j.contains("domains") && !(d.has_domains = true, DomainLists(j["domains"], d))) return false;
+    if (j.contains("schedule") && !(d.has_schedule = true, ScheduleOf(j["schedule"], d))) return false;
+    if (j.contains("autocc") && !(d.has_autocc = true, AutoCcOf(j["autocc"], d))) return false;
     return true;
   }
 };
@@ -509,6 +622,58 @@ bool ImportDomains(SiteEdit& s, const Document& d) {
   return true;
 }
 
+bool ImportSchedule(SiteEdit& s, const Document& d) {
+  using P = Schedule;
+  auto& page = s.Page<P>();
+  if (FileKept(page)) return RefuseKept(s, page, "schedule");
+  if (SameTimers(page.Timers(), d.timers) && page.Entries() == d.times) return true;
+  if (!s.Show(page)) return false;
+  const auto& t = d.timers;
+  bool ok = Watched(s, "schedule", [&] {
+    page.UserTypeText(P::kIdProcessLocal, std::to_string(t.processLocal));
+    page.UserClick(kInboundIds[static_cast<int>(t.inboundPOPProcessing)]);
+    page.UserTypeText(P::kIdProcessRemote, std::to_string(t.processRemote));
+    SetCheck(page, P::kIdPopWithSmtp, t.popWithSMTPConnect);
+    page.UserClick(kOutboundIds[static_cast<int>(t.outboundSMTPProcessing)]);
+    page.UserTypeText(P::kIdMaxWaitingMail, std::to_string(t.maxWaitingMail));
+    page.UserTypeText(P::kIdMaxMailAge, std::to_string(t.maxMailAge));
+    page.OnKillActive();
+  });
+  if (!ok) return false;
+  RemoveAllRows(page, P::kIdList, P::kIdRemove);
+  for (const auto& e : d.times) {
+    for (int i = 0; i < 7; ++i) SetCheck(page, P::kIdMonday + i, tovik::kDayNames[static_cast<size_t>(i)] == e.day);
+    page.UserSelectEntry(P::kIdHour, page.FindStringExact(P::kIdHour, e.time.substr(0, 2) + ":00"));
+    page.UserSelectEntry(P::kIdMinute, page.FindStringExact(P::kIdMinute, "00:" + e.time.substr(3)));
+    page.UserClick(P::kIdAdd);
+  }
+  s.Changed(page);
+  return true;
+}
+
+bool ImportAutoCc(SiteEdit& s, const Document& d) {
+  using P = AutoCc;
+  auto& page = s.Page<P>();
+  if (FileKept(page)) return RefuseKept(s, page, "autocc");
+  if (page.entries() == d.autocc) return true;
+  if (!s.Show(page)) return false;
+  RemoveAllRows(page, P::kIdAddressList, P::kIdRemove);
+  for (const auto& e : d.autocc) {
+    page.UserTypeText(P::kIdNewAddress, e.address);
+    page.UserClick(P::kIdAdd);
+    for (const auto& r : e.recipients) {
+      page.UserTypeText(P::kIdNewCopy, r);
+      page.UserClick(P::kIdAddCopy);
+    }
+    SetCheck(page, P::kIdMailingList, e.mailing_list);
+    SetCheck(page, P::kIdApplyInbound, e.apply_inbound);
+    SetCheck(page, P::kIdApplyLocal, e.apply_local);
+    page.UserClick(P::kIdSet);
+  }
+  s.Changed(page);
+  return true;
+}
+
 Json TextList(const std::vector<std::string>& texts) {
   Json out = Json::array();
   for (const auto& t : texts) out.push_back(BytesToJsonText(t));
@@ -547,6 +712,14 @@ Json ExportDocument(SiteEdit& s) {
   for (const auto& e : s.Page<Aliases>().Entries())
     aliases.push_back({{"alias", BytesToJsonText(e.alias)}, {"address", BytesToJsonText(e.name)}});
   doc["aliases"] = std::move(aliases);
+  Json autocc = Json::array();
+  for (const auto& e : s.Page<AutoCc>().entries())
+    autocc.push_back({{"address", BytesToJsonText(e.address)},
+                      {"recipients", TextList(e.recipients)},
+                      {"mailing_list", e.mailing_list},
+                      {"incoming_internet_mail", e.apply_inbound},
+                      {"local_mail", e.apply_local}});
+  doc["autocc"] = std::move(autocc);
   auto& parser = s.Page<Parser>();
   doc["parsing_rules"] = {{"destination", TextList(parser.Rules(Parser::kIdDestinationList))},
                           {"source", TextList(parser.Rules(Parser::kIdSourceList))}};
@@ -569,6 +742,23 @@ Json ExportDocument(SiteEdit& s) {
                       {"unknown_recipients", r.unknownForward ? "forward" : "discard"},
                       {"forward_to", BytesToJsonText(r.recipient)}});
   doc["domains"] = {{"hosted", std::move(hosted)}, {"remote", std::move(remote)}};
+  auto& schedule = s.Page<Schedule>();
+  const tovik::ScheduleTimers t = schedule.Timers();
+  Json times = Json::array();
+  for (const auto& e : schedule.Entries())
+    times.push_back({{"day", BytesToJsonText(e.day)}, {"time", BytesToJsonText(e.time)}});
+  doc["schedule"] = {{"process_local_every", t.processLocal},
+                     {"inbound_pop", kInboundNames[static_cast<int>(t.inboundPOPProcessing)]},
+                     {"process_remote_every", t.processRemote},
+                     {"pop_with_smtp_connect", t.popWithSMTPConnect},
+                     {"outbound_smtp", kOutboundNames[static_cast<int>(t.outboundSMTPProcessing)]},
+                     {"max_waiting_mail", t.maxWaitingMail},
+                     {"max_mail_age", t.maxMailAge},
+                     {"times", std::move(times)}};
+  // Page order: the replacement rules come after the schedule, as on the sheet.
+  Json rules_last = std::move(doc["replacement_rules"]);
+  doc.erase("replacement_rules");
+  doc["replacement_rules"] = std::move(rules_last);
   return doc;
 }
 
@@ -582,6 +772,8 @@ bool ImportDocument(SiteEdit& s, const Json& j) {
   if (d.has_parsing && !ImportParsing(s, d)) return false;
   if (d.has_replacement && !ImportReplacement(s, d)) return false;
   if (d.has_domains && !ImportDomains(s, d)) return false;
+  if (d.has_schedule && !ImportSchedule(s, d)) return false;
+  if (d.has_autocc && !ImportAutoCc(s, d)) return false;
   return true;
 }
 

@@ -374,6 +374,14 @@ TEST(TovikctlRefusals, ExitWithTheMessageAndWriteNothing) {
       {{"import", "-"}, 1, "domains.remote[0].unknown_recipients: expected \"forward\" or \"discard\"\n",
        doc + R"("domains": {"hosted": [], "remote": [{"name": "r", "enabled": true, "destination": "",
                             "local_lookup": false, "unknown_recipients": "bounce", "forward_to": ""}]}})"},
+      {{"import", "-"}, 1, "schedule.times[0].time: expected HH:MM, a minute that ends in 0 or 5\n",
+       doc + R"("schedule": {"process_local_every": 1, "inbound_pop": "polled", "process_remote_every": 1,
+                             "pop_with_smtp_connect": true, "outbound_smtp": "scheduled",
+                             "max_waiting_mail": 1, "max_mail_age": 1,
+                             "times": [{"day": "Monday", "time": "08:07"}]}})"},
+      {{"import", "-"}, 1, "autocc[0].recipients[1]: A@x is given twice\n",
+       doc + R"("autocc": [{"address": "l@x", "recipients": ["a@x", "A@x"], "mailing_list": false,
+                           "incoming_internet_mail": false, "local_mail": false}]})"},
       {{"import", "-"}, 1, "parsing_rules: missing key 'source'\n",
        doc + R"("parsing_rules": {"destination": []}})"},
       {{"user", "add"}, 2, "tovikctl user: add needs exactly one LOGIN\n"},
@@ -489,8 +497,16 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
                              {"name": "two.example", "enabled": false, "unknown_recipients": "postmaster"}],
                   "remote": [{"name": "far.example", "enabled": true, "destination": "mx.far.example",
                               "local_lookup": true, "unknown_recipients": "forward",
-                              "forward_to": "pm@far.example"}]}})");
+                              "forward_to": "pm@far.example"}]},
+      "schedule": {"process_local_every": 2, "inbound_pop": "scheduled", "process_remote_every": 30,
+                   "pop_with_smtp_connect": false, "outbound_smtp": "messages_waiting",
+                   "max_waiting_mail": 5, "max_mail_age": 20,
+                   "times": [{"day": "Monday", "time": "08:05"}, {"day": "Friday", "time": "17:30"}]},
+      "autocc": [{"address": "all@example.org", "recipients": ["a@example.org", "b@example.org"],
+                  "mailing_list": true, "incoming_internet_mail": true, "local_mail": false}]})");
   ASSERT_EQ(parts.exit_code, 0) << parts.err;
+  EXPECT_NE(ReadFile(first / "Config/SCHEDULE.DAT").find("ProcessAt=Mo 08:05\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(first / "Config/AUTOCC.DAT").find("Recipient0=b@example.org\r\n"), std::string::npos);
   EXPECT_EQ(ReadFile(first / "Config/REPLACE.DAT"), "[Replace]\r\n*@old.example=%1@new.example\r\na@b=c@d\r\n");
   ASSERT_EQ(RunTovikctl({"option", "set", "PrimaryDomain=example.org", "DefaultPassword=dflt",
                          "LogLevel=Diagnostic", "IP_Binding=Manual", "IP_Address=10.0.0.1",
@@ -515,6 +531,10 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
     EXPECT_TRUE(schema["$defs"]["account"]["properties"].contains(key)) << key;
   for (const auto& [key, value] : doc["domains"]["remote"][0].items())
     EXPECT_TRUE(schema["$defs"]["remote_domain"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc["schedule"].items())
+    EXPECT_TRUE(schema["properties"]["schedule"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc["autocc"][0].items())
+    EXPECT_TRUE(schema["properties"]["autocc"]["items"]["properties"].contains(key)) << key;
   for (const auto& [key, value] : doc["domains"]["hosted"][0].items())
     EXPECT_TRUE(schema["$defs"]["hosted_domain"]["properties"].contains(key)) << key;
   for (const auto& [key, value] : doc.items()) EXPECT_TRUE(schema["properties"].contains(key)) << key;
