@@ -6,6 +6,7 @@
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <unordered_set>
 
 #include "admin/accounts/accounts_page.h"
@@ -14,8 +15,10 @@
 #include "admin/accounts/page_helpers.h"
 #include "admin/accounts/parser_page.h"
 #include "admin/accounts/password_encoding.h"
+#include "admin/routing/connect_page.h"
 #include "admin/routing/domain_page.h"
 #include "admin/routing/replacement_page.h"
+#include "admin/routing/responders_page.h"
 #include "admin/routing/schedule_page.h"
 #include "apps/tovikctl/account_fields.h"
 #include "apps/tovikctl/json_text.h"
@@ -34,6 +37,27 @@ using Replacement = tovik::CPropPageReplacement;
 using Domains = tovik::CPropPageDomain;
 using Schedule = tovik::CPropPageSchedule;
 using AutoCc = tovik::CPropPageAutoCC;
+using Connect = tovik::CPropPageConnect;
+using Responders = tovik::CPropPageResponders;
+
+constexpr const char* kDirectiveNames[] = {"header_scan", "mailbox", "forward"};
+constexpr int kDirectiveIds[] = {Connect::kIdHeaderScan, Connect::kIdMailBox, Connect::kIdForward};
+constexpr const char* kDestinationNames[] = {"direct", "routed"};
+
+bool SameOutbound(const tovik::OutboundSettings& a, const tovik::OutboundSettings& b) {
+  return a.prePing == b.prePing && a.prePingTimeout == b.prePingTimeout &&
+         a.definePrePingHost == b.definePrePingHost && a.prePingHost == b.prePingHost &&
+         a.enforceMaxOut == b.enforceMaxOut && a.maxOutKb == b.maxOutKb &&
+         a.requeueInterval == b.requeueInterval && a.requeueFrequency == b.requeueFrequency &&
+         a.destination == b.destination && a.destHost == b.destHost;
+}
+
+// A connector of the document: the record as the page would hold it, and whether its
+// password came plain (then it is typed, and encoded at the save).
+struct DocConnector {
+  tovik::PopConnectorRecord record;
+  bool plain_password = false;
+};
 
 // The choices of the scheduling page's radio groups, by their names in the document.
 constexpr const char* kInboundNames[] = {"with_local", "scheduled", "polled"};
@@ -83,6 +107,10 @@ struct Document {
   tovik::ScheduleTimers timers;
   std::vector<tovik::ScheduleEntry> times;
   std::vector<tovik::AutoCcEntry> autocc;
+  bool has_connectors = false, has_responders = false;
+  std::vector<DocConnector> connectors;
+  tovik::OutboundSettings outbound;
+  std::vector<tovik::ResponderRecord> responders;
 };
 
 // Reports the first fault of the document with its path.
@@ -364,10 +392,101 @@ class Reader {
     return true;
   }
 
+  bool ConnectorsOf(const Json& j, Document& d) {
+    if (!Object(j, "connectors", {"pop", "outbound"}) || !Required(j, "connectors", {"pop", "outbound"}))
+      return false;
+    const Json& pop = j["pop"];
+    if (!pop.is_array()) return Fail("connectors.pop", "expected an array");
+    std::set<std::string> seen;  // the page keeps names apart by case
+    for (size_t i = 0; i < pop.size(); ++i) {
+      std::string path = "connectors.pop[" + std::to_string(i) + "]";
+      const Json& e = pop[i];
+      static constexpr std::initializer_list<const char*> kKeys = {
+          "host", "enabled", "user_name", "password", "password_stored", "delete_after_download",
+          "use_last", "enforce_max", "max_message_kb", "directive", "local_mailbox", "forward_to"};
+      if (!Object(e, path, kKeys)) return false;
+      if (!Required(e, path, {"host", "enabled", "user_name", "delete_after_download", "use_last",
+                              "enforce_max", "max_message_kb", "directive", "local_mailbox",
+                              "forward_to"}))
+        return false;
+      if (e.contains("password") == e.contains("password_stored"))
+        return Fail(path, "give either 'password' or 'password_stored'");
+      DocConnector c;
+      auto& r = c.record;
+      std::int32_t kb = 0;
+      if (!Name(e["host"], path + ".host", r.name) || !Flag(e["enabled"], path + ".enabled", r.enabled) ||
+          !Text(e["user_name"], path + ".user_name", r.userName) ||
+          !Flag(e["delete_after_download"], path + ".delete_after_download", r.deleteAfterDownload) ||
+          !Flag(e["use_last"], path + ".use_last", r.useLast) ||
+          !Flag(e["enforce_max"], path + ".enforce_max", r.enforceMax) ||
+          !Number(e["max_message_kb"], path + ".max_message_kb", kb) ||
+          !Named(e["directive"], path + ".directive", kDirectiveNames, r.directive) ||
+          !Text(e["local_mailbox"], path + ".local_mailbox", r.localBox) ||
+          !Text(e["forward_to"], path + ".forward_to", r.remote))
+        return false;
+      r.maxMessageKb = kb;
+      c.plain_password = e.contains("password");
+      if (!Text(e[c.plain_password ? "password" : "password_stored"],
+                path + (c.plain_password ? ".password" : ".password_stored"), r.password))
+        return false;
+      r.PasswordEncoded = !c.plain_password;
+      if (!seen.insert(r.name).second) return Fail(path + ".host", r.name + " is given twice");
+      d.connectors.push_back(std::move(c));
+    }
+    const Json& o = j["outbound"];
+    static constexpr std::initializer_list<const char*> kOut = {
+        "pre_ping", "pre_ping_timeout", "define_pre_ping_host", "pre_ping_host", "enforce_max_out",
+        "max_out_kb", "requeue_interval", "requeue_frequency", "destination", "destination_host"};
+    auto& s = d.outbound;
+    return Object(o, "connectors.outbound", kOut) && Required(o, "connectors.outbound", kOut) &&
+           Flag(o["pre_ping"], "connectors.outbound.pre_ping", s.prePing) &&
+           Text(o["pre_ping_timeout"], "connectors.outbound.pre_ping_timeout", s.prePingTimeout) &&
+           Flag(o["define_pre_ping_host"], "connectors.outbound.define_pre_ping_host", s.definePrePingHost) &&
+           Text(o["pre_ping_host"], "connectors.outbound.pre_ping_host", s.prePingHost) &&
+           Flag(o["enforce_max_out"], "connectors.outbound.enforce_max_out", s.enforceMaxOut) &&
+           Text(o["max_out_kb"], "connectors.outbound.max_out_kb", s.maxOutKb) &&
+           Text(o["requeue_interval"], "connectors.outbound.requeue_interval", s.requeueInterval) &&
+           Text(o["requeue_frequency"], "connectors.outbound.requeue_frequency", s.requeueFrequency) &&
+           Named(o["destination"], "connectors.outbound.destination", kDestinationNames, s.destination) &&
+           Text(o["destination_host"], "connectors.outbound.destination_host", s.destHost);
+  }
+
+  bool RespondersOf(const Json& j, Document& d) {
+    if (!j.is_array()) return Fail("responders", "expected an array");
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::string path = "responders[" + std::to_string(i) + "]";
+      static constexpr std::initializer_list<const char*> kKeys = {
+          "address", "subject", "message_file", "reply_to", "subscribe_list", "unsubscribe_list",
+          "attachments"};
+      tovik::ResponderRecord r;
+      if (!Object(j[i], path, kKeys) || !Required(j[i], path, kKeys) ||
+          !Name(j[i]["address"], path + ".address", r.address) ||
+          !Once(seen, r.address, path + ".address") ||
+          !Text(j[i]["subject"], path + ".subject", r.subject) ||
+          !Text(j[i]["message_file"], path + ".message_file", r.messagePath) ||
+          !Text(j[i]["reply_to"], path + ".reply_to", r.replyTo) ||
+          !Text(j[i]["subscribe_list"], path + ".subscribe_list", r.subscribe) ||
+          !Text(j[i]["unsubscribe_list"], path + ".unsubscribe_list", r.unsubscribe) ||
+          !Texts(j[i]["attachments"], path + ".attachments", r.attachments))
+        return false;
+      // The page leaves a list name longer than this as it was, without a message.
+      for (const char* key : {"subscribe_list", "unsubscribe_list"})
+        if ((key[0] == 's' ? r.subscribe : r.unsubscribe).size() > Responders::kShortLimit)
+          return Fail(path + "." + key, "may be up to 255 characters in length");
+      std::unordered_set<std::string> paths;
+      for (size_t k = 0; k < r.attachments.size(); ++k)
+        if (!Once(paths, r.attachments[k], path + ".attachments[" + std::to_string(k) + "]"))
+          return false;
+      d.responders.push_back(std::move(r));
+    }
+    return true;
+  }
+
   bool Read(const Json& j, Document& d) {
     if (!Object(j, "document",
-                {"format", "version", "settings", "users", "aliases", "autocc", "parsing_rules",
-                 "domains", "schedule", "replacement_rules"}))
+                {"format", "version", "settings", "users", "aliases", "autocc", "responders",
+                 "parsing_rules", "connectors", "domains", "schedule", "replacement_rules"}))
       return false;
     if (!j.contains("format") || j["format"] != kDocumentFormat)
       return Fail("format", std::string("expected \"") + kDocumentFormat + "\"");
@@ -429,6 +548,10 @@ class Reader {
     if (j.contains("domains") && !(d.has_domains = true, DomainLists(j["domains"], d))) return false;
     if (j.contains("schedule") && !(d.has_schedule = true, ScheduleOf(j["schedule"], d))) return false;
     if (j.contains("autocc") && !(d.has_autocc = true, AutoCcOf(j["autocc"], d))) return false;
+    if (j.contains("connectors") && !(d.has_connectors = true, ConnectorsOf(j["connectors"], d)))
+      return false;
+    if (j.contains("responders") && !(d.has_responders = true, RespondersOf(j["responders"], d)))
+      return false;
     return true;
   }
 };
@@ -674,6 +797,86 @@ bool ImportAutoCc(SiteEdit& s, const Document& d) {
   return true;
 }
 
+bool ImportConnectors(SiteEdit& s, const Document& d) {
+  using P = Connect;
+  auto& page = s.Page<P>();
+  if (FileKept(page)) return RefuseKept(s, page, "connectors");
+  std::vector<tovik::PopConnectorRecord> wanted;
+  bool any_plain = false;
+  for (const auto& c : d.connectors) {
+    wanted.push_back(c.record);
+    any_plain |= c.plain_password;
+  }
+  if (!any_plain && page.Connectors() == wanted && SameOutbound(page.Settings(), d.outbound))
+    return true;
+  if (!s.Show(page)) return false;
+  RemoveAllRows(page, P::kIdPopList, P::kIdRemove);
+  for (const auto& c : d.connectors) {
+    const auto& r = c.record;
+    page.UserTypeText(P::kIdPopHost, r.name);
+    page.UserClick(P::kIdAdd);
+    SetCheck(page, P::kIdEnabled, r.enabled);
+    page.UserTypeText(P::kIdUserName, r.userName);
+    if (c.plain_password) page.UserTypeText(P::kIdPassword, r.password);
+    SetCheck(page, P::kIdEnforceMax, r.enforceMax);
+    page.UserTypeText(P::kIdMaxMessage, std::to_string(r.maxMessageKb));
+    SetCheck(page, P::kIdDelete, r.deleteAfterDownload);
+    SetCheck(page, P::kIdUseLast, r.useLast);
+    page.UserClick(kDirectiveIds[static_cast<int>(r.directive)]);
+    page.UserTypeText(P::kIdLocalBox, r.localBox);
+    page.UserTypeText(P::kIdRemote, r.remote);
+    page.UserClick(P::kIdSet);
+    if (!c.plain_password) page.SetStoredPassword(r.name, r.password);
+  }
+  const auto& o = d.outbound;
+  SetCheck(page, P::kIdPrePing, o.prePing);
+  page.UserTypeText(P::kIdPrePingTimeout, o.prePingTimeout);
+  SetCheck(page, P::kIdDefinePrePingHost, o.definePrePingHost);
+  page.UserTypeText(P::kIdPrePingHost, o.prePingHost);
+  SetCheck(page, P::kIdEnforceMaxOut, o.enforceMaxOut);
+  page.UserTypeText(P::kIdMaxOutKb, o.maxOutKb);
+  page.UserTypeText(P::kIdRequeueInterval, o.requeueInterval);
+  page.UserTypeText(P::kIdRequeueFrequency, o.requeueFrequency);
+  page.UserClick(o.destination == tovik::OutboundDestination::Routed ? P::kIdRouted : P::kIdDirect);
+  page.UserTypeText(P::kIdDestHost, o.destHost);
+  s.Changed(page);
+  return true;
+}
+
+bool ImportResponders(SiteEdit& s, const Document& d) {
+  using P = Responders;
+  auto& page = s.Page<P>();
+  if (FileKept(page)) return RefuseKept(s, page, "responders");
+  if (page.Responders() == d.responders) return true;
+  if (!s.Show(page)) return false;
+  RemoveAllRows(page, P::kIdResponderList, P::kIdRemove);
+  for (size_t i = 0; i < d.responders.size(); ++i) {
+    const auto& r = d.responders[i];
+    const std::string path = "responders[" + std::to_string(i) + "]";
+    page.UserTypeText(P::kIdAddress, r.address);
+    page.UserClick(P::kIdAdd);
+    bool ok = Watched(s, path, [&] {
+      page.UserTypeText(P::kIdSubject, r.subject);
+      page.UserTypeText(P::kIdMessageFile, r.messagePath);
+      page.UserTypeText(P::kIdReplyAddress, r.replyTo);
+      page.UserClick(P::kIdSet);
+    });
+    if (!ok) return false;
+    page.UserTypeText(P::kIdSubscribe, r.subscribe);
+    page.UserTypeText(P::kIdUnsubscribe, r.unsubscribe);
+    page.UserClick(P::kIdSetLists);
+    for (size_t k = 0; k < r.attachments.size(); ++k) {
+      bool added = Watched(s, path + ".attachments[" + std::to_string(k) + "]", [&] {
+        page.UserTypeText(P::kIdAttachmentPath, r.attachments[k]);
+        page.UserClick(P::kIdAttachmentAdd);
+      });
+      if (!added) return false;
+    }
+  }
+  s.Changed(page);
+  return true;
+}
+
 Json TextList(const std::vector<std::string>& texts) {
   Json out = Json::array();
   for (const auto& t : texts) out.push_back(BytesToJsonText(t));
@@ -720,6 +923,16 @@ Json ExportDocument(SiteEdit& s) {
                       {"incoming_internet_mail", e.apply_inbound},
                       {"local_mail", e.apply_local}});
   doc["autocc"] = std::move(autocc);
+  Json responders = Json::array();
+  for (const auto& r : s.Page<Responders>().Responders())
+    responders.push_back({{"address", BytesToJsonText(r.address)},
+                          {"subject", BytesToJsonText(r.subject)},
+                          {"message_file", BytesToJsonText(r.messagePath)},
+                          {"reply_to", BytesToJsonText(r.replyTo)},
+                          {"subscribe_list", BytesToJsonText(r.subscribe)},
+                          {"unsubscribe_list", BytesToJsonText(r.unsubscribe)},
+                          {"attachments", TextList(r.attachments)}});
+  doc["responders"] = std::move(responders);
   auto& parser = s.Page<Parser>();
   doc["parsing_rules"] = {{"destination", TextList(parser.Rules(Parser::kIdDestinationList))},
                           {"source", TextList(parser.Rules(Parser::kIdSourceList))}};
@@ -728,6 +941,36 @@ Json ExportDocument(SiteEdit& s) {
     rules.push_back({{"criteria", BytesToJsonText(r.criteria)},
                      {"replacement", BytesToJsonText(r.replacement)}});
   doc["replacement_rules"] = std::move(rules);
+  auto& connect = s.Page<Connect>();
+  Json pop = Json::array();
+  for (const auto& r : connect.Connectors())
+    pop.push_back({{"host", BytesToJsonText(r.name)},
+                   {"enabled", r.enabled},
+                   {"user_name", BytesToJsonText(r.userName)},
+                   {"password_stored", BytesToJsonText(r.PasswordEncoded
+                                                           ? r.password
+                                                           : tovik::EncodePopPassword(r.name, r.password))},
+                   {"delete_after_download", r.deleteAfterDownload},
+                   {"use_last", r.useLast},
+                   {"enforce_max", r.enforceMax},
+                   {"max_message_kb", r.maxMessageKb},
+                   {"directive", kDirectiveNames[static_cast<int>(r.directive)]},
+                   {"local_mailbox", BytesToJsonText(r.localBox)},
+                   {"forward_to", BytesToJsonText(r.remote)}});
+  const tovik::OutboundSettings o = connect.Settings();
+  doc["connectors"] = {
+      {"pop", std::move(pop)},
+      {"outbound",
+       {{"pre_ping", o.prePing},
+        {"pre_ping_timeout", BytesToJsonText(o.prePingTimeout)},
+        {"define_pre_ping_host", o.definePrePingHost},
+        {"pre_ping_host", BytesToJsonText(o.prePingHost)},
+        {"enforce_max_out", o.enforceMaxOut},
+        {"max_out_kb", BytesToJsonText(o.maxOutKb)},
+        {"requeue_interval", BytesToJsonText(o.requeueInterval)},
+        {"requeue_frequency", BytesToJsonText(o.requeueFrequency)},
+        {"destination", kDestinationNames[static_cast<int>(o.destination)]},
+        {"destination_host", BytesToJsonText(o.destHost)}}}};
   auto& domains = s.Page<Domains>();
   Json hosted = Json::array(), remote = Json::array();
   for (const auto& r : domains.HostedRecords())
@@ -774,6 +1017,8 @@ bool ImportDocument(SiteEdit& s, const Json& j) {
   if (d.has_domains && !ImportDomains(s, d)) return false;
   if (d.has_schedule && !ImportSchedule(s, d)) return false;
   if (d.has_autocc && !ImportAutoCc(s, d)) return false;
+  if (d.has_connectors && !ImportConnectors(s, d)) return false;
+  if (d.has_responders && !ImportResponders(s, d)) return false;
   return true;
 }
 

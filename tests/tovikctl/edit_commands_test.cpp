@@ -382,6 +382,16 @@ TEST(TovikctlRefusals, ExitWithTheMessageAndWriteNothing) {
       {{"import", "-"}, 1, "autocc[0].recipients[1]: A@x is given twice\n",
        doc + R"("autocc": [{"address": "l@x", "recipients": ["a@x", "A@x"], "mailing_list": false,
                            "incoming_internet_mail": false, "local_mail": false}]})"},
+      {{"import", "-"}, 1,
+       "Input Error: Your subject line may be up to 255 characters in length\n"
+       "import: refused at responders[0]\n",
+       doc + R"("responders": [{"address": "r@x", "subject": ")" + std::string(256, 's') +
+           R"(", "message_file": "", "reply_to": "", "subscribe_list": "", "unsubscribe_list": "",
+              "attachments": []}]})"},
+      {{"import", "-"}, 1, "connectors.pop[0]: give either 'password' or 'password_stored'\n",
+       doc + R"("connectors": {"pop": [{"host": "h", "enabled": true, "user_name": "", "delete_after_download": true,
+                "use_last": false, "enforce_max": false, "max_message_kb": 0, "directive": "forward",
+                "local_mailbox": "", "forward_to": ""}], "outbound": {}}})"},
       {{"import", "-"}, 1, "parsing_rules: missing key 'source'\n",
        doc + R"("parsing_rules": {"destination": []}})"},
       {{"user", "add"}, 2, "tovikctl user: add needs exactly one LOGIN\n"},
@@ -503,10 +513,24 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
                    "max_waiting_mail": 5, "max_mail_age": 20,
                    "times": [{"day": "Monday", "time": "08:05"}, {"day": "Friday", "time": "17:30"}]},
       "autocc": [{"address": "all@example.org", "recipients": ["a@example.org", "b@example.org"],
-                  "mailing_list": true, "incoming_internet_mail": true, "local_mail": false}]})");
+                  "mailing_list": true, "incoming_internet_mail": true, "local_mail": false}],
+      "connectors": {"pop": [{"host": "pop.example.org", "enabled": true, "user_name": "joe",
+                              "password": "secret", "delete_after_download": false, "use_last": true,
+                              "enforce_max": true, "max_message_kb": 500, "directive": "mailbox",
+                              "local_mailbox": "joe", "forward_to": ""}],
+                     "outbound": {"pre_ping": true, "pre_ping_timeout": "5", "define_pre_ping_host": false,
+                                  "pre_ping_host": "", "enforce_max_out": false, "max_out_kb": "0",
+                                  "requeue_interval": "30", "requeue_frequency": "12",
+                                  "destination": "routed", "destination_host": "relay.example.org"}},
+      "responders": [{"address": "info@example.org", "subject": "Thanks", "message_file": "VOL:INFO.TXT",
+                      "reply_to": "noreply@example.org", "subscribe_list": "all@example.org",
+                      "unsubscribe_list": "", "attachments": ["VOL:A.PDF", "VOL:B.PDF"]}]})");
   ASSERT_EQ(parts.exit_code, 0) << parts.err;
   EXPECT_NE(ReadFile(first / "Config/SCHEDULE.DAT").find("ProcessAt=Mo 08:05\r\n"), std::string::npos);
   EXPECT_NE(ReadFile(first / "Config/AUTOCC.DAT").find("Recipient0=b@example.org\r\n"), std::string::npos);
+  // The POP password is stored in its encoded form, never in the clear.
+  EXPECT_EQ(ReadFile(first / "Config/CONNECT.DAT").find("secret"), std::string::npos);
+  EXPECT_NE(ReadFile(first / "Config/RESPOND.DAT").find("AttachFile0=VOL:B.PDF\r\n"), std::string::npos);
   EXPECT_EQ(ReadFile(first / "Config/REPLACE.DAT"), "[Replace]\r\n*@old.example=%1@new.example\r\na@b=c@d\r\n");
   ASSERT_EQ(RunTovikctl({"option", "set", "PrimaryDomain=example.org", "DefaultPassword=dflt",
                          "LogLevel=Diagnostic", "IP_Binding=Manual", "IP_Address=10.0.0.1",
@@ -535,6 +559,13 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
     EXPECT_TRUE(schema["properties"]["schedule"]["properties"].contains(key)) << key;
   for (const auto& [key, value] : doc["autocc"][0].items())
     EXPECT_TRUE(schema["properties"]["autocc"]["items"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc["connectors"]["pop"][0].items())
+    EXPECT_TRUE(schema["$defs"]["pop_connector"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc["connectors"]["outbound"].items())
+    EXPECT_TRUE(schema["properties"]["connectors"]["properties"]["outbound"]["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc["responders"][0].items())
+    EXPECT_TRUE(schema["properties"]["responders"]["items"]["properties"].contains(key)) << key;
+  EXPECT_EQ(doc["connectors"]["pop"][0]["password_stored"].get<std::string>().size(), 16u);
   for (const auto& [key, value] : doc["domains"]["hosted"][0].items())
     EXPECT_TRUE(schema["$defs"]["hosted_domain"]["properties"].contains(key)) << key;
   for (const auto& [key, value] : doc.items()) EXPECT_TRUE(schema["properties"].contains(key)) << key;
