@@ -1,6 +1,6 @@
 // The whole configuration as one JSON document, for `export` and `import`: a format
-// name and version, the global settings by their TOVIK.DAT key names, the accounts and
-// the aliases, each list in page order. docs/configuration-document.md describes it and
+// name and version, the global settings by their TOVIK.DAT key names, and the rows of
+// every list page, each list in page order. docs/configuration-document.md describes it and
 // docs/configuration-document.schema.json is its JSON Schema.
 #pragma once
 
