@@ -106,7 +106,10 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
 }
 
 void AtomicFile::Write(std::string_view bytes) {
-  if (planned_) return buffer_.append(bytes), void();
+  if (planned_) {
+    buffer_.append(bytes);
+    return;
+  }
   if (fd_ < 0 || failed_) return;
   if (existing_) {
     std::string_view old = existing_->bytes.view();
@@ -236,7 +239,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 }
 
 bool CreateEmptyFile(const std::string& path) {
-  if (WritePlanActive()) return PlanFile(path, {}), true;
+  if (WritePlanActive()) {
+    PlanFile(path, {});
+    return true;
+  }
   // An empty file has no bytes that could be left half written: created (or emptied) in
   // place, without a temporary file and a sync. A symbolic link there is dealt with as
   // every replaced file's link is.

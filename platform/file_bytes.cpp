@@ -1,7 +1,5 @@
 #include "platform/file_bytes.h"
 
-#include "platform/write_plan.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -14,6 +12,7 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/write_plan.h"
 
 namespace platform {
 namespace {

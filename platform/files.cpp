@@ -1,8 +1,5 @@
 #include "platform/files.h"
 
-#include "platform/ascii_case.h"
-#include "platform/write_plan.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +7,9 @@
 
 #include <cerrno>
 #include <vector>
+
+#include "platform/ascii_case.h"
+#include "platform/write_plan.h"
 
 namespace platform {
 namespace {

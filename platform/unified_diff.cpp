@@ -72,8 +72,14 @@ class EditScript {
     F(fmid) = xoff;
     B(bmid) = xlim;
     for (long c = 1;; ++c) {
-      if (fmin > dmin) F(--fmin - 1) = -1; else ++fmin;
-      if (fmax < dmax) F(++fmax + 1) = -1; else --fmax;
+      if (fmin > dmin)
+        F(--fmin - 1) = -1;
+      else
+        ++fmin;
+      if (fmax < dmax)
+        F(++fmax + 1) = -1;
+      else
+        --fmax;
       for (long d = fmax; d >= fmin; d -= 2) {
         long tlo = F(d - 1), thi = F(d + 1);
         long x = tlo >= thi ? tlo + 1 : thi;
@@ -82,8 +88,14 @@ class EditScript {
         F(d) = x;
         if (odd && bmin <= d && d <= bmax && B(d) <= x) return {x, y};
       }
-      if (bmin > dmin) B(--bmin - 1) = LONG_MAX; else ++bmin;
-      if (bmax < dmax) B(++bmax + 1) = LONG_MAX; else --bmax;
+      if (bmin > dmin)
+        B(--bmin - 1) = LONG_MAX;
+      else
+        ++bmin;
+      if (bmax < dmax)
+        B(++bmax + 1) = LONG_MAX;
+      else
+        --bmax;
       for (long d = bmax; d >= bmin; d -= 2) {
         long tlo = B(d - 1), thi = B(d + 1);
         long x = tlo < thi ? tlo : thi - 1;

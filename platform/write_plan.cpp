@@ -80,8 +80,8 @@ bool PlanRemoval(const std::string& path) {
   std::lock_guard lock(g_mutex);
   auto& entries = Entries();
   auto it = entries.find(key);
-  bool present = it != entries.end() ? it->second.kind == PlannedEntry::Kind::kFile
-                                     : RegularOnDisk(key);
+  bool present =
+      it != entries.end() ? it->second.kind == PlannedEntry::Kind::kFile : RegularOnDisk(key);
   if (!present) return false;
   entries[key] = {PlannedEntry::Kind::kRemoved, {}};
   return true;

@@ -38,8 +38,10 @@ int ReportListModel::InsertRow(int index, std::string text) {
     rows_.insert(rows_.begin() + index, Row{std::move(text), {}, false, 0});
   if (focused_ >= index) ++focused_;
   if (sel_lo_ < sel_hi_) {
-    if (index <= sel_lo_) ++sel_lo_, ++sel_hi_;
-    else if (index < sel_hi_) ++sel_hi_;
+    if (index <= sel_lo_)
+      ++sel_lo_, ++sel_hi_;
+    else if (index < sel_hi_)
+      ++sel_hi_;
   }
   if (observer_) observer_->ListRowsInserted(id_, index, 1);
   return index;
@@ -89,8 +91,10 @@ void ReportListModel::DeleteRow(int row) {
   if (row < 0 || row >= RowCount()) return;
   rows_.erase(rows_.begin() + row);
   if (sel_lo_ < sel_hi_) {
-    if (row < sel_lo_) --sel_lo_, --sel_hi_;
-    else if (row < sel_hi_) --sel_hi_;
+    if (row < sel_lo_)
+      --sel_lo_, --sel_hi_;
+    else if (row < sel_hi_)
+      --sel_hi_;
   }
   if (focused_ == row)
     focused_ = -1;

@@ -12,7 +12,10 @@ namespace {
 
 // Creates or replaces `path` with `bytes`; false when it cannot be created or written.
 bool WriteNewFile(const std::string& path, std::string_view bytes) {
-  if (platform::WritePlanActive()) return platform::PlanFile(path, bytes), true;
+  if (platform::WritePlanActive()) {  // a dry run: recorded, not written
+    platform::PlanFile(path, bytes);
+    return true;
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

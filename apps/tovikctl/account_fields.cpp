@@ -32,8 +32,8 @@ void TypeAccountFields(P& page, const AccountFields& f) {
 
 const char* FieldWithLineBreak(const AccountFields& f) {
   const std::pair<const char*, const std::optional<std::string>*> texts[] = {
-      {"full name", &f.full_name},     {"password", &f.password},
-      {"mail store", &f.mail_store},   {"notify name", &f.notify_name},
+      {"full name", &f.full_name},        {"password", &f.password},
+      {"mail store", &f.mail_store},      {"notify name", &f.notify_name},
       {"forward address", &f.forward_to}, {"print queue", &f.print_queue}};
   for (const auto& [name, value] : texts)
     if (*value && HoldsLineBreak(**value)) return name;

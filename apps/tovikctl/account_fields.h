@@ -11,8 +11,7 @@
 namespace tovikctl {
 
 struct AccountFields {
-  std::optional<std::string> full_name, password, mail_store, notify_name, forward_to,
-      print_queue;
+  std::optional<std::string> full_name, password, mail_store, notify_name, forward_to, print_queue;
   std::optional<bool> enabled, user_update, notify, forward, keep_copy;
 };
 

@@ -59,7 +59,8 @@ int RunAlias(const Args& args) {
     }
     return List(options.base, json);
   }
-  if (verb != "add" && verb != "remove") return UsageError(kName, "unknown subcommand '" + verb + "'");
+  if (verb != "add" && verb != "remove")
+    return UsageError(kName, "unknown subcommand '" + verb + "'");
   if (!TakeSiteOptions(rest, kName, options, others)) return kUsageError;
   for (const auto& a : others)
     if (a.size() > 1 && a[0] == '-') return UsageError(kName, "unknown argument '" + a + "'");

@@ -18,9 +18,9 @@ namespace {
 constexpr const char* kName = "export";
 
 // The document holds password forms: the file is made readable by its owner only,
-// from its creation on.
+// from its creation on, and a symbolic link in its place is not followed.
 bool WritePrivateFile(const std::string& path, const std::string& bytes, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0 || ::fchmod(fd, 0600) != 0) {
     error = std::strerror(errno);
     if (fd >= 0) ::close(fd);

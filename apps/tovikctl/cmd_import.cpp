@@ -25,7 +25,8 @@ int RunImport(const Args& args) {
   Args others;
   if (!TakeSiteOptions(args, kName, options, others)) return kUsageError;
   if (others.size() != 1 || (others[0].size() > 1 && others[0][0] == '-'))
-    return UsageError(kName, others.empty() ? "FILE is required" : "unknown argument '" + others.back() + "'");
+    return UsageError(
+        kName, others.empty() ? "FILE is required" : "unknown argument '" + others.back() + "'");
   const std::string file = others[0];
   std::string text;
   if (file == "-") {

@@ -2,11 +2,11 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "admin/accounts/page_helpers.h"
 #include "apps/tovikctl/account_fields.h"
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/json_text.h"
 #include "apps/tovikctl/site_edit.h"
-#include "admin/accounts/page_helpers.h"
 
 namespace tovikctl {
 namespace {
@@ -27,9 +27,9 @@ std::string Say(std::string text, const std::string& value) {
 }
 
 bool YesNo(const std::string& text, bool& out) {
-  if (text == "yes") return out = true, true;
-  if (text == "no") return out = false, true;
-  return false;
+  if (text != "yes" && text != "no") return false;
+  out = text == "yes";
+  return true;
 }
 
 // Takes the FIELDS flags; the other arguments go to `positional`. False: usage error.
@@ -42,12 +42,10 @@ bool ParseFields(const Args& args, AccountFields& f, Args& positional) {
     const char* flag;
     std::optional<bool> AccountFields::*field;
   };
-  const TextFlag texts[] = {{"--full-name", &AccountFields::full_name},
-                            {"--password", &AccountFields::password},
-                            {"--mail-store", &AccountFields::mail_store},
-                            {"--notify-name", &AccountFields::notify_name},
-                            {"--forward-to", &AccountFields::forward_to},
-                            {"--print-queue", &AccountFields::print_queue}};
+  const TextFlag texts[] = {
+      {"--full-name", &AccountFields::full_name},   {"--password", &AccountFields::password},
+      {"--mail-store", &AccountFields::mail_store}, {"--notify-name", &AccountFields::notify_name},
+      {"--forward-to", &AccountFields::forward_to}, {"--print-queue", &AccountFields::print_queue}};
   const BoolFlag flags[] = {{"--enabled", &AccountFields::enabled},
                             {"--user-update", &AccountFields::user_update},
                             {"--notify", &AccountFields::notify},
@@ -99,7 +97,8 @@ bool AnyField(const AccountFields& f) {
 bool CheckTexts(SiteEdit& s, const std::string& login, const AccountFields& f) {
   if (!s.Page<P>().writable()) return s.Refuse(P::kCaption, kMsgNotWritable);
   if (HoldsLineBreak(login)) return s.Refuse(P::kCaption, Say(kMsgLineBreak, "login name"));
-  if (const char* field = FieldWithLineBreak(f)) return s.Refuse(P::kCaption, Say(kMsgLineBreak, field));
+  if (const char* field = FieldWithLineBreak(f))
+    return s.Refuse(P::kCaption, Say(kMsgLineBreak, field));
   std::string title, text;
   if (MailStoreRefused(login, f, title, text)) return s.Refuse(title, text);
   return true;
@@ -109,8 +108,7 @@ bool CheckTexts(SiteEdit& s, const std::string& login, const AccountFields& f) {
 bool AddAccount(SiteEdit& s, const std::string& login, const AccountFields& f) {
   auto& page = s.Page<P>();
   if (!CheckTexts(s, login, f)) return false;
-  if (FindAccountRow(page, login) >= 0 ||
-      FindAccountRow(page, tovik::StripWhiteSpace(login)) >= 0)
+  if (FindAccountRow(page, login) >= 0 || FindAccountRow(page, tovik::StripWhiteSpace(login)) >= 0)
     return s.Refuse(P::kCaption, Say(kMsgExists, login));
   size_t before = page.accounts().size();
   page.UserTypeText(P::kIdLoginName, login);

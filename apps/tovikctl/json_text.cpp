@@ -25,7 +25,8 @@ bool JsonTextToBytes(std::string_view text, std::string& bytes) {
       bytes += static_cast<char>(c);
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
                (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-      bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+      bytes +=
+          static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
     } else {
       return false;
     }

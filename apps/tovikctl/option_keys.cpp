@@ -29,9 +29,9 @@ struct OptionKey {
   const char* name;
   PageOf page;
   Kind kind;
-  int id;                               // the control (the first radio button for Radio)
+  int id;                                // the control (the first radio button for Radio)
   std::vector<RadioChoice> radios = {};  // Radio: the values and their buttons
-  int choices = 0;                      // Choice: entries of the drop-down list
+  int choices = 0;                       // Choice: entries of the drop-down list
 };
 
 using G = tovik::CPropPageGeneral;
@@ -48,19 +48,34 @@ const std::vector<OptionKey>& Keys() {
       {"LogToConsole", PageOf::Logging, Kind::Check, L::kIdLogToConsole},
       {"LogToFile", PageOf::Logging, Kind::Check, L::kIdLogToFile},
       {"LogFile", PageOf::Logging, Kind::Text, L::kIdLogFile},
-      {"LogLevel", PageOf::Logging, Kind::Radio, 0,
-       {{"None", L::kIdNone}, {"Limited", L::kIdLimited}, {"Information", L::kIdInformational},
-        {"Verbose", L::kIdVerbose}, {"Diagnostic", L::kIdDiagnostic}}},
-      {"LogStartMode", PageOf::Logging, Kind::Radio, 0,
+      {"LogLevel",
+       PageOf::Logging,
+       Kind::Radio,
+       0,
+       {{"None", L::kIdNone},
+        {"Limited", L::kIdLimited},
+        {"Information", L::kIdInformational},
+        {"Verbose", L::kIdVerbose},
+        {"Diagnostic", L::kIdDiagnostic}}},
+      {"LogStartMode",
+       PageOf::Logging,
+       Kind::Radio,
+       0,
        {{"New", L::kIdStartNew}, {"Append", L::kIdStartAppend}}},
       {"LogTime", PageOf::Logging, Kind::Check, L::kIdLogTime},
       {"KeepSafeCopy", PageOf::General, Kind::Check, G::kIdSafetyNet},
       {"RemoveSafeFiles", PageOf::General, Kind::Check, G::kIdRemoveSafeFiles},
       {"SafeFileTTL", PageOf::General, Kind::Number, G::kIdSafeFileTTL},
       {"RemotePostMasterName", PageOf::General, Kind::Text, G::kIdPostMasterAddress},
-      {"PostMasterLocation", PageOf::General, Kind::Radio, 0,
+      {"PostMasterLocation",
+       PageOf::General,
+       Kind::Radio,
+       0,
        {{"Local", G::kIdPostMasterLocal}, {"Remote", G::kIdPostMasterRemote}}},
-      {"IP_Binding", PageOf::Ports, Kind::Radio, 0,
+      {"IP_Binding",
+       PageOf::Ports,
+       Kind::Radio,
+       0,
        {{"Auto", T::kIdAutoDetect}, {"Manual", T::kIdBindTo}}},
       {"IP_Address", PageOf::Ports, Kind::Text, T::kIdAddress},
       {"POP_In", PageOf::Ports, Kind::Number, T::kIdPopIn},
@@ -152,7 +167,8 @@ bool SetOption(SiteEdit& s, const std::string& key, const std::string& value,
   if (!k) return s.Refuse(where, "unknown option key '" + key + "'");
   ui::PropertyPage& page = PageFor(s, k->page);
   const std::string name = k->name;
-  if (HoldsLineBreak(value)) return s.Refuse(page.Caption(), name + " must not hold CR, LF or NUL.");
+  if (HoldsLineBreak(value))
+    return s.Refuse(page.Caption(), name + " must not hold CR, LF or NUL.");
   if (!s.Show(page)) return false;
   switch (k->kind) {
     case Kind::Check: {

@@ -162,12 +162,10 @@ class Reader {
       const char* key;
       std::optional<std::string> AccountFields::*field;
     };
-    const TextField texts[] = {{"full_name", &AccountFields::full_name},
-                               {"mail_store", &AccountFields::mail_store},
-                               {"password", &AccountFields::password},
-                               {"notify_name", &AccountFields::notify_name},
-                               {"forward_to", &AccountFields::forward_to},
-                               {"print_queue", &AccountFields::print_queue}};
+    const TextField texts[] = {
+        {"full_name", &AccountFields::full_name},   {"mail_store", &AccountFields::mail_store},
+        {"password", &AccountFields::password},     {"notify_name", &AccountFields::notify_name},
+        {"forward_to", &AccountFields::forward_to}, {"print_queue", &AccountFields::print_queue}};
     for (const auto& t : texts) {
       if (!j.contains(t.key)) continue;
       std::string value;
@@ -205,8 +203,10 @@ class Reader {
   }
 
   bool Choice(const Json& j, const std::string& path, const char* yes, const char* no, bool& out) {
-    if (j.is_string() && j == yes) return out = true, true;
-    if (j.is_string() && j == no) return out = false, true;
+    if (j.is_string() && (j == yes || j == no)) {
+      out = j == yes;
+      return true;
+    }
     return Fail(path, std::string("expected \"") + yes + "\" or \"" + no + "\"");
   }
 
@@ -234,7 +234,8 @@ class Reader {
   }
 
   // Names given twice (without regard to case) are refused: the page's Add ignores them.
-  bool Once(std::unordered_set<std::string>& seen, const std::string& name, const std::string& path) {
+  bool Once(std::unordered_set<std::string>& seen, const std::string& name,
+            const std::string& path) {
     if (seen.insert(Lower(name)).second) return true;
     return Fail(path, name + " is given twice");
   }
@@ -262,7 +263,8 @@ class Reader {
   }
 
   bool DomainLists(const Json& j, Document& d) {
-    if (!Object(j, "domains", {"hosted", "remote"}) || !Required(j, "domains", {"hosted", "remote"}))
+    if (!Object(j, "domains", {"hosted", "remote"}) ||
+        !Required(j, "domains", {"hosted", "remote"}))
       return false;
     const Json& hosted = j["hosted"];
     const Json& remote = j["remote"];
@@ -317,7 +319,10 @@ class Reader {
   bool Named(const Json& j, const std::string& path, const char* const (&names)[N], E& out) {
     std::string all;
     for (size_t i = 0; i < N; ++i) {
-      if (j.is_string() && j == names[i]) return out = static_cast<E>(i), true;
+      if (j.is_string() && j == names[i]) {
+        out = static_cast<E>(i);
+        return true;
+      }
       all += std::string(i ? ", \"" : "\"") + names[i] + "\"";
     }
     return Fail(path, "expected one of " + all);
@@ -325,8 +330,8 @@ class Reader {
 
   bool ScheduleOf(const Json& j, Document& d) {
     static constexpr std::initializer_list<const char*> kKeys = {
-        "process_local_every", "inbound_pop", "process_remote_every", "pop_with_smtp_connect",
-        "outbound_smtp", "max_waiting_mail", "max_mail_age", "times"};
+        "process_local_every", "inbound_pop",      "process_remote_every", "pop_with_smtp_connect",
+        "outbound_smtp",       "max_waiting_mail", "max_mail_age",         "times"};
     if (!Object(j, "schedule", kKeys) || !Required(j, "schedule", kKeys)) return false;
     auto& t = d.timers;
     bool pop = false;
@@ -334,7 +339,8 @@ class Reader {
         !Named(j["inbound_pop"], "schedule.inbound_pop", kInboundNames, t.inboundPOPProcessing) ||
         !Number(j["process_remote_every"], "schedule.process_remote_every", t.processRemote) ||
         !Flag(j["pop_with_smtp_connect"], "schedule.pop_with_smtp_connect", pop) ||
-        !Named(j["outbound_smtp"], "schedule.outbound_smtp", kOutboundNames, t.outboundSMTPProcessing) ||
+        !Named(j["outbound_smtp"], "schedule.outbound_smtp", kOutboundNames,
+               t.outboundSMTPProcessing) ||
         !Number(j["max_waiting_mail"], "schedule.max_waiting_mail", t.maxWaitingMail) ||
         !Number(j["max_mail_age"], "schedule.max_mail_age", t.maxMailAge))
       return false;
@@ -345,11 +351,14 @@ class Reader {
       std::string path = "schedule.times[" + std::to_string(i) + "]";
       tovik::ScheduleEntry e;
       if (!Object(times[i], path, {"day", "time"}) || !Required(times[i], path, {"day", "time"}) ||
-          !Text(times[i]["day"], path + ".day", e.day) || !Text(times[i]["time"], path + ".time", e.time))
+          !Text(times[i]["day"], path + ".day", e.day) ||
+          !Text(times[i]["time"], path + ".time", e.time))
         return false;
-      if (std::find(tovik::kDayNames.begin(), tovik::kDayNames.end(), e.day) == tovik::kDayNames.end())
+      if (std::find(tovik::kDayNames.begin(), tovik::kDayNames.end(), e.day) ==
+          tovik::kDayNames.end())
         return Fail(path + ".day", "expected a day name from Monday to Sunday");
-      bool hhmm = e.time.size() == 5 && e.time[2] == ':' && std::isdigit(static_cast<unsigned char>(e.time[0])) &&
+      bool hhmm = e.time.size() == 5 && e.time[2] == ':' &&
+                  std::isdigit(static_cast<unsigned char>(e.time[0])) &&
                   std::isdigit(static_cast<unsigned char>(e.time[1])) &&
                   std::isdigit(static_cast<unsigned char>(e.time[3])) &&
                   std::isdigit(static_cast<unsigned char>(e.time[4]));
@@ -393,7 +402,8 @@ class Reader {
   }
 
   bool ConnectorsOf(const Json& j, Document& d) {
-    if (!Object(j, "connectors", {"pop", "outbound"}) || !Required(j, "connectors", {"pop", "outbound"}))
+    if (!Object(j, "connectors", {"pop", "outbound"}) ||
+        !Required(j, "connectors", {"pop", "outbound"}))
       return false;
     const Json& pop = j["pop"];
     if (!pop.is_array()) return Fail("connectors.pop", "expected an array");
@@ -402,21 +412,25 @@ class Reader {
       std::string path = "connectors.pop[" + std::to_string(i) + "]";
       const Json& e = pop[i];
       static constexpr std::initializer_list<const char*> kKeys = {
-          "host", "enabled", "user_name", "password", "password_stored", "delete_after_download",
-          "use_last", "enforce_max", "max_message_kb", "directive", "local_mailbox", "forward_to"};
+          "host",      "enabled",         "user_name",
+          "password",  "password_stored", "delete_after_download",
+          "use_last",  "enforce_max",     "max_message_kb",
+          "directive", "local_mailbox",   "forward_to"};
       if (!Object(e, path, kKeys)) return false;
-      if (!Required(e, path, {"host", "enabled", "user_name", "delete_after_download", "use_last",
-                              "enforce_max", "max_message_kb", "directive", "local_mailbox",
-                              "forward_to"}))
+      if (!Required(e, path,
+                    {"host", "enabled", "user_name", "delete_after_download", "use_last",
+                     "enforce_max", "max_message_kb", "directive", "local_mailbox", "forward_to"}))
         return false;
       if (e.contains("password") == e.contains("password_stored"))
         return Fail(path, "give either 'password' or 'password_stored'");
       DocConnector c;
       auto& r = c.record;
       std::int32_t kb = 0;
-      if (!Name(e["host"], path + ".host", r.name) || !Flag(e["enabled"], path + ".enabled", r.enabled) ||
+      if (!Name(e["host"], path + ".host", r.name) ||
+          !Flag(e["enabled"], path + ".enabled", r.enabled) ||
           !Text(e["user_name"], path + ".user_name", r.userName) ||
-          !Flag(e["delete_after_download"], path + ".delete_after_download", r.deleteAfterDownload) ||
+          !Flag(e["delete_after_download"], path + ".delete_after_download",
+                r.deleteAfterDownload) ||
           !Flag(e["use_last"], path + ".use_last", r.useLast) ||
           !Flag(e["enforce_max"], path + ".enforce_max", r.enforceMax) ||
           !Number(e["max_message_kb"], path + ".max_message_kb", kb) ||
@@ -435,19 +449,23 @@ class Reader {
     }
     const Json& o = j["outbound"];
     static constexpr std::initializer_list<const char*> kOut = {
-        "pre_ping", "pre_ping_timeout", "define_pre_ping_host", "pre_ping_host", "enforce_max_out",
-        "max_out_kb", "requeue_interval", "requeue_frequency", "destination", "destination_host"};
+        "pre_ping",        "pre_ping_timeout", "define_pre_ping_host", "pre_ping_host",
+        "enforce_max_out", "max_out_kb",       "requeue_interval",     "requeue_frequency",
+        "destination",     "destination_host"};
     auto& s = d.outbound;
     return Object(o, "connectors.outbound", kOut) && Required(o, "connectors.outbound", kOut) &&
            Flag(o["pre_ping"], "connectors.outbound.pre_ping", s.prePing) &&
            Text(o["pre_ping_timeout"], "connectors.outbound.pre_ping_timeout", s.prePingTimeout) &&
-           Flag(o["define_pre_ping_host"], "connectors.outbound.define_pre_ping_host", s.definePrePingHost) &&
+           Flag(o["define_pre_ping_host"], "connectors.outbound.define_pre_ping_host",
+                s.definePrePingHost) &&
            Text(o["pre_ping_host"], "connectors.outbound.pre_ping_host", s.prePingHost) &&
            Flag(o["enforce_max_out"], "connectors.outbound.enforce_max_out", s.enforceMaxOut) &&
            Text(o["max_out_kb"], "connectors.outbound.max_out_kb", s.maxOutKb) &&
            Text(o["requeue_interval"], "connectors.outbound.requeue_interval", s.requeueInterval) &&
-           Text(o["requeue_frequency"], "connectors.outbound.requeue_frequency", s.requeueFrequency) &&
-           Named(o["destination"], "connectors.outbound.destination", kDestinationNames, s.destination) &&
+           Text(o["requeue_frequency"], "connectors.outbound.requeue_frequency",
+                s.requeueFrequency) &&
+           Named(o["destination"], "connectors.outbound.destination", kDestinationNames,
+                 s.destination) &&
            Text(o["destination_host"], "connectors.outbound.destination_host", s.destHost);
   }
 
@@ -457,8 +475,8 @@ class Reader {
     for (size_t i = 0; i < j.size(); ++i) {
       std::string path = "responders[" + std::to_string(i) + "]";
       static constexpr std::initializer_list<const char*> kKeys = {
-          "address", "subject", "message_file", "reply_to", "subscribe_list", "unsubscribe_list",
-          "attachments"};
+          "address",        "subject",          "message_file", "reply_to",
+          "subscribe_list", "unsubscribe_list", "attachments"};
       tovik::ResponderRecord r;
       if (!Object(j[i], path, kKeys) || !Required(j[i], path, kKeys) ||
           !Name(j[i]["address"], path + ".address", r.address) ||
@@ -540,18 +558,24 @@ class Reader {
         d.aliases.push_back(std::move(a));
       }
     }
-    if (j.contains("parsing_rules") && !(d.has_parsing = true, Parsing(j["parsing_rules"], d)))
-      return false;
-    if (j.contains("replacement_rules") &&
-        !(d.has_replacement = true, Replacements(j["replacement_rules"], d)))
-      return false;
-    if (j.contains("domains") && !(d.has_domains = true, DomainLists(j["domains"], d))) return false;
-    if (j.contains("schedule") && !(d.has_schedule = true, ScheduleOf(j["schedule"], d))) return false;
-    if (j.contains("autocc") && !(d.has_autocc = true, AutoCcOf(j["autocc"], d))) return false;
-    if (j.contains("connectors") && !(d.has_connectors = true, ConnectorsOf(j["connectors"], d)))
-      return false;
-    if (j.contains("responders") && !(d.has_responders = true, RespondersOf(j["responders"], d)))
-      return false;
+    // The other parts: each read when the document names it.
+    struct Part {
+      const char* key;
+      bool Document::*named;
+      bool (Reader::*read)(const Json&, Document&);
+    };
+    const Part parts[] = {{"parsing_rules", &Document::has_parsing, &Reader::Parsing},
+                          {"replacement_rules", &Document::has_replacement, &Reader::Replacements},
+                          {"domains", &Document::has_domains, &Reader::DomainLists},
+                          {"schedule", &Document::has_schedule, &Reader::ScheduleOf},
+                          {"autocc", &Document::has_autocc, &Reader::AutoCcOf},
+                          {"connectors", &Document::has_connectors, &Reader::ConnectorsOf},
+                          {"responders", &Document::has_responders, &Reader::RespondersOf}};
+    for (const Part& part : parts) {
+      if (!j.contains(part.key)) continue;
+      d.*part.named = true;
+      if (!(this->*part.read)(j[part.key], d)) return false;
+    }
     return true;
   }
 };
@@ -686,7 +710,8 @@ bool ImportParsing(SiteEdit& s, const Document& d) {
       {Parser::kItemTo, &d.destination_rules}, {Parser::kItemFrom, &d.source_rules}};
   for (const auto& [kind, rules] : lists) {
     page.UserSelectEntry(Parser::kIdRuleKind, page.FindStringExact(Parser::kIdRuleKind, kind));
-    int list_id = kind == std::string(Parser::kItemTo) ? Parser::kIdDestinationList : Parser::kIdSourceList;
+    int list_id =
+        kind == std::string(Parser::kItemTo) ? Parser::kIdDestinationList : Parser::kIdSourceList;
     RemoveAllRows(page, list_id, Parser::kIdRemove);
     for (const auto& rule : *rules) {
       page.UserTypeText(Parser::kIdRule, rule);
@@ -765,9 +790,11 @@ bool ImportSchedule(SiteEdit& s, const Document& d) {
   if (!ok) return false;
   RemoveAllRows(page, P::kIdList, P::kIdRemove);
   for (const auto& e : d.times) {
-    for (int i = 0; i < 7; ++i) SetCheck(page, P::kIdMonday + i, tovik::kDayNames[static_cast<size_t>(i)] == e.day);
+    for (int i = 0; i < 7; ++i)
+      SetCheck(page, P::kIdMonday + i, tovik::kDayNames[static_cast<size_t>(i)] == e.day);
     page.UserSelectEntry(P::kIdHour, page.FindStringExact(P::kIdHour, e.time.substr(0, 2) + ":00"));
-    page.UserSelectEntry(P::kIdMinute, page.FindStringExact(P::kIdMinute, "00:" + e.time.substr(3)));
+    page.UserSelectEntry(P::kIdMinute,
+                         page.FindStringExact(P::kIdMinute, "00:" + e.time.substr(3)));
     page.UserClick(P::kIdAdd);
   }
   s.Changed(page);
@@ -944,33 +971,33 @@ Json ExportDocument(SiteEdit& s) {
   auto& connect = s.Page<Connect>();
   Json pop = Json::array();
   for (const auto& r : connect.Connectors())
-    pop.push_back({{"host", BytesToJsonText(r.name)},
-                   {"enabled", r.enabled},
-                   {"user_name", BytesToJsonText(r.userName)},
-                   {"password_stored", BytesToJsonText(r.PasswordEncoded
-                                                           ? r.password
-                                                           : tovik::EncodePopPassword(r.name, r.password))},
-                   {"delete_after_download", r.deleteAfterDownload},
-                   {"use_last", r.useLast},
-                   {"enforce_max", r.enforceMax},
-                   {"max_message_kb", r.maxMessageKb},
-                   {"directive", kDirectiveNames[static_cast<int>(r.directive)]},
-                   {"local_mailbox", BytesToJsonText(r.localBox)},
-                   {"forward_to", BytesToJsonText(r.remote)}});
+    pop.push_back(
+        {{"host", BytesToJsonText(r.name)},
+         {"enabled", r.enabled},
+         {"user_name", BytesToJsonText(r.userName)},
+         {"password_stored",
+          BytesToJsonText(r.PasswordEncoded ? r.password
+                                            : tovik::EncodePopPassword(r.name, r.password))},
+         {"delete_after_download", r.deleteAfterDownload},
+         {"use_last", r.useLast},
+         {"enforce_max", r.enforceMax},
+         {"max_message_kb", r.maxMessageKb},
+         {"directive", kDirectiveNames[static_cast<int>(r.directive)]},
+         {"local_mailbox", BytesToJsonText(r.localBox)},
+         {"forward_to", BytesToJsonText(r.remote)}});
   const tovik::OutboundSettings o = connect.Settings();
-  doc["connectors"] = {
-      {"pop", std::move(pop)},
-      {"outbound",
-       {{"pre_ping", o.prePing},
-        {"pre_ping_timeout", BytesToJsonText(o.prePingTimeout)},
-        {"define_pre_ping_host", o.definePrePingHost},
-        {"pre_ping_host", BytesToJsonText(o.prePingHost)},
-        {"enforce_max_out", o.enforceMaxOut},
-        {"max_out_kb", BytesToJsonText(o.maxOutKb)},
-        {"requeue_interval", BytesToJsonText(o.requeueInterval)},
-        {"requeue_frequency", BytesToJsonText(o.requeueFrequency)},
-        {"destination", kDestinationNames[static_cast<int>(o.destination)]},
-        {"destination_host", BytesToJsonText(o.destHost)}}}};
+  doc["connectors"] = {{"pop", std::move(pop)},
+                       {"outbound",
+                        {{"pre_ping", o.prePing},
+                         {"pre_ping_timeout", BytesToJsonText(o.prePingTimeout)},
+                         {"define_pre_ping_host", o.definePrePingHost},
+                         {"pre_ping_host", BytesToJsonText(o.prePingHost)},
+                         {"enforce_max_out", o.enforceMaxOut},
+                         {"max_out_kb", BytesToJsonText(o.maxOutKb)},
+                         {"requeue_interval", BytesToJsonText(o.requeueInterval)},
+                         {"requeue_frequency", BytesToJsonText(o.requeueFrequency)},
+                         {"destination", kDestinationNames[static_cast<int>(o.destination)]},
+                         {"destination_host", BytesToJsonText(o.destHost)}}}};
   auto& domains = s.Page<Domains>();
   Json hosted = Json::array(), remote = Json::array();
   for (const auto& r : domains.HostedRecords())

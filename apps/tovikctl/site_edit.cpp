@@ -48,13 +48,13 @@ void PrintPlan(const std::map<std::string, platform::PlannedEntry>& plan, const 
   using Kind = platform::PlannedEntry::Kind;
   for (const auto& [path, entry] : plan) {
     std::string rel = path.rfind(root, 0) == 0 ? path.substr(root.size())
-                      : path + "/" == root           ? std::string()
-                                                     : path;
+                      : path + "/" == root     ? std::string()
+                                               : path;
     if (entry.kind == Kind::kDirectory) {
       std::cout << "new directory b/" << rel << (rel.empty() ? "" : "/") << "\n";
       continue;
     }
-    auto old = platform::ReadWholeFile(path);  // the plan has ended: the disk's bytes
+    auto old = platform::ReadWholeFile(path);            // the plan has ended: the disk's bytes
     if (entry.kind == Kind::kRemoved && !old) continue;  // planned, then removed again
     const std::string before = old.value_or(std::string());
     const std::string after = entry.kind == Kind::kFile ? entry.bytes : std::string();
@@ -88,8 +88,8 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
 
 }  // namespace
 
-bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options,
-                     Args& rest, bool dry_run_allowed, bool create_allowed) {
+bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
+                     bool dry_run_allowed, bool create_allowed) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--base") {
       if (!TakeValue(args, i, "--base", options.base, command)) return false;

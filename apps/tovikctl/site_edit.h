@@ -24,8 +24,8 @@ struct SiteOptions {
 // Takes "--base DIR", "--dry-run" (when `dry_run_allowed`) and "--create" (when
 // `create_allowed`) out of `args`; the rest is left in `rest` in order. False (the
 // usage error printed) when a value is missing or --base is not given.
-bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options,
-                     Args& rest, bool dry_run_allowed = true, bool create_allowed = false);
+bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
+                     bool dry_run_allowed = true, bool create_allowed = false);
 
 // What an editing command drives the pages through.
 class SiteEdit {

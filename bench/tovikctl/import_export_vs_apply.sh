@@ -3,8 +3,8 @@
 # `apply --create`), and `tovikctl export` of the site it gives, each against
 # `tovikctl apply` on that site; best of 3, a fresh empty site for every import.
 # Goal: each within 3 times apply. The import also creates 100,000 mailbox directories
-# with their welcome messages, which apply on the finished site does not: a second
-# import with CreateWelcome=No shows that part.
+# with their welcome messages, which apply on the finished site does not: an import
+# with CreateWelcome=No, and one into a site whose mailboxes exist, show those parts.
 # usage: import_export_vs_apply.sh TOVIKCTL [ACCOUNTS]
 set -euo pipefail
 TOVIKCTL=$(readlink -f "$1")
@@ -32,7 +32,7 @@ d["settings"] = {"CreateWelcome": "No"}
 json.dump(d, open(sys.argv[2], "w"))
 PY
 
-imports=() quiet=() exports=() applies=()
+imports=() quiet=() again=() exports=() applies=()
 for _ in 1 2 3; do
   rm -rf "$WORK/site" "$WORK/quiet"
   "$TOVIKCTL" apply --base "$WORK/site" --create 2>/dev/null
@@ -43,10 +43,14 @@ for _ in 1 2 3; do
   sync
   timed exports "$TOVIKCTL" export --base "$WORK/site" --output "$WORK/out.json"
   timed applies "$TOVIKCTL" apply --base "$WORK/site"
+  # The same import once the mailboxes exist: what the import itself costs.
+  rm "$WORK/quiet/Config/USERS.DAT"
+  timed again "$TOVIKCTL" import "$WORK/doc-nowelcome.json" --base "$WORK/quiet"
 done
-I=$(best "${imports[@]}") Q=$(best "${quiet[@]}") E=$(best "${exports[@]}") A=$(best "${applies[@]}")
+I=$(best "${imports[@]}") Q=$(best "${quiet[@]}") G=$(best "${again[@]}") E=$(best "${exports[@]}") A=$(best "${applies[@]}")
 printf 'accounts %d\n' "$COUNT"
 printf 'apply                          %.3f s\n' "$A"
 printf 'import (welcome messages)      %.3f s  import/apply %s\n' "$I" "$(ratio "$I" "$A")"
 printf 'import (CreateWelcome=No)      %.3f s  import/apply %s\n' "$Q" "$(ratio "$Q" "$A")"
+printf 'import (mailboxes there)        %.3f s  import/apply %s\n' "$G" "$(ratio "$G" "$A")"
 printf 'export                         %.3f s  export/apply %s\n' "$E" "$(ratio "$E" "$A")"

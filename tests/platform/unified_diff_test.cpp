@@ -27,7 +27,8 @@ TEST(UnifiedDiff, Table) {
       {"a\nb", "a\nc",
        "--- a/f\n+++ b/f\n@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+c\n"
        "\\ No newline at end of file\n"},
-      {"a\nb\n", "a\nb", "--- a/f\n+++ b/f\n@@ -1,2 +1,2 @@\n a\n-b\n+b\n\\ No newline at end of file\n"},
+      {"a\nb\n", "a\nb",
+       "--- a/f\n+++ b/f\n@@ -1,2 +1,2 @@\n a\n-b\n+b\n\\ No newline at end of file\n"},
       // Changes six common lines apart share a hunk; seven apart do not.
       {"1\n2\n3\n4\n5\n6\n7\n8\n", "1x\n2\n3\n4\n5\n6\n7\n8x\n",
        "--- a/f\n+++ b/f\n@@ -1,8 +1,8 @@\n-1\n+1x\n 2\n 3\n 4\n 5\n 6\n 7\n-8\n+8x\n"},
@@ -43,7 +44,8 @@ std::string RunDiff(const std::string& before, const std::string& after) {
   TempDir dir;
   WriteFile(dir / "a", before);
   WriteFile(dir / "b", after);
-  std::string command = "diff -u --label a/f --label b/f '" + (dir / "a") + "' '" + (dir / "b") + "'";
+  std::string command =
+      "diff -u --label a/f --label b/f '" + (dir / "a") + "' '" + (dir / "b") + "'";
   std::string out;
   FILE* p = ::popen(command.c_str(), "r");
   char buf[4096];
@@ -97,8 +99,10 @@ TEST(UnifiedDiff, MinimalAndAppliesOnRepeatedLines) {
   };
   for (int round = 0; round < 100; ++round) {
     std::string before, after;
-    for (int i = static_cast<int>(rng() % 30); i > 0; --i) before += char('a' + rng() % 4), before += '\n';
-    for (int i = static_cast<int>(rng() % 30); i > 0; --i) after += char('a' + rng() % 4), after += '\n';
+    for (int i = static_cast<int>(rng() % 30); i > 0; --i)
+      before += char('a' + rng() % 4), before += '\n';
+    for (int i = static_cast<int>(rng() % 30); i > 0; --i)
+      after += char('a' + rng() % 4), after += '\n';
     std::string ours = UnifiedDiff(before, after, "a/f", "b/f");
     std::string theirs = RunDiff(before, after);
     EXPECT_EQ(count(ours, '-'), count(theirs, '-')) << round;
@@ -141,8 +145,10 @@ TEST(UnifiedDiff, MinimalAndAppliesOnRepeatedLines) {
 TEST(UnifiedDiff, LargeRewriteStaysCorrect) {
   std::string before, after;
   for (int i = 0; i < 20000; ++i) {
-    before += "Key" + std::to_string(i) + "=Yes\r\nName" + std::to_string(i) + "=n" + std::to_string(i) + "\r\n";
-    after += "Key" + std::to_string(i + 1) + "=Yes\r\nName" + std::to_string(i + 1) + "=n" + std::to_string(i) + "\r\n";
+    before += "Key" + std::to_string(i) + "=Yes\r\nName" + std::to_string(i) + "=n" +
+              std::to_string(i) + "\r\n";
+    after += "Key" + std::to_string(i + 1) + "=Yes\r\nName" + std::to_string(i + 1) + "=n" +
+             std::to_string(i) + "\r\n";
   }
   std::string d = UnifiedDiff(before, after, "a/f", "b/f");
   EXPECT_EQ(d.rfind("--- a/f\n+++ b/f\n@@ -1,", 0), 0u);

@@ -66,8 +66,11 @@ void CopyTree(const std::string& from, const std::string& to) {
 void MakeSite(const std::string& base) {
   ASSERT_EQ(RunTovikctl({"apply", "--base", base, "--create"}).exit_code, 0);
   ASSERT_EQ(RunTovikctl({"user", "add", "alice", "--base", base, "--full-name", "Alice A",
-                         "--password", "pa"}).exit_code, 0);
-  ASSERT_EQ(RunTovikctl({"user", "add", "bob", "--base", base, "--mail-store", "bobby"}).exit_code, 0);
+                         "--password", "pa"})
+                .exit_code,
+            0);
+  ASSERT_EQ(RunTovikctl({"user", "add", "bob", "--base", base, "--mail-store", "bobby"}).exit_code,
+            0);
   ASSERT_EQ(RunTovikctl({"alias", "add", "postmaster", "alice", "--base", base}).exit_code, 0);
   WriteFile(base + "Config/DOMAIN.DAT",
             "[LocalHosts]\r\nHost1=one.example\r\nHost2=two.example\r\n\r\n[RemoteHosts]\r\n");
@@ -103,9 +106,9 @@ int Row(Accounts& page, const std::string& login) {
 
 struct VerbCase {
   const char* name;
-  std::vector<std::string> args;                      // after the command, before --base
-  std::function<void(ui::PropertySheet&)> clicks;    // the same edit in the window
-  std::vector<std::string> written;                  // prefixes of the paths it may write
+  std::vector<std::string> args;                   // after the command, before --base
+  std::function<void(ui::PropertySheet&)> clicks;  // the same edit in the window
+  std::vector<std::string> written;                // prefixes of the paths it may write
 };
 
 std::vector<VerbCase> VerbCases() {
@@ -290,7 +293,9 @@ TEST(TovikctlDryRun, WritesNothingAndPrintsTheRealRunsDiff) {
     ASSERT_EQ(RunTovikctl({"apply", "--base", other.path(), "--create"}).exit_code, 0);
     ASSERT_EQ(RunTovikctl({"user", "add", "zed", "--base", other.path()}).exit_code, 0);
     ASSERT_EQ(RunTovikctl({"alias", "add", "x", "zed", "--base", other.path()}).exit_code, 0);
-    ASSERT_EQ(RunTovikctl({"export", "--base", other.path(), "--output", exported / "doc.json"}).exit_code, 0);
+    ASSERT_EQ(RunTovikctl({"export", "--base", other.path(), "--output", exported / "doc.json"})
+                  .exit_code,
+              0);
   }
   std::vector<std::vector<std::string>> commands;
   for (const auto& c : VerbCases()) commands.push_back(c.args);
@@ -316,7 +321,8 @@ TEST(TovikctlDryRun, WritesNothingAndPrintsTheRealRunsDiff) {
   EXPECT_EQ(d.exit_code, 0);
   EXPECT_FALSE(fs::exists(fresh));
   ASSERT_EQ(RunTovikctl({"apply", "--base", made, "--create"}).exit_code, 0);
-  std::string expected = "new directory b/\n" + ExpectedDiff(fresh + "/", {}, made + "/", Snapshot(made));
+  std::string expected =
+      "new directory b/\n" + ExpectedDiff(fresh + "/", {}, made + "/", Snapshot(made));
   EXPECT_EQ(d.out, expected);
 }
 
@@ -334,65 +340,106 @@ TEST(TovikctlRefusals, ExitWithTheMessageAndWriteNothing) {
   const std::string doc = R"({"format": "tovik-configuration", "version": 1, )";
   const Refusal cases[] = {
       {{"user", "add", "ALICE"}, 1, "User Accounts: An account named ALICE already exists.\n"},
-      {{"user", "add", "dave", "--mail-store", "../up"}, 1,
+      {{"user", "add", "dave", "--mail-store", "../up"},
+       1,
        "Mailbox Directory Refused: The mailbox directory \"../up\" of account dave is not a plain"},
-      {{"user", "add", "da\rve"}, 1, "User Accounts: The login name must not hold CR, LF or NUL.\n"},
-      {{"user", "add", "dave", "--full-name", "x\ny"}, 1, "User Accounts: The full name must not hold"},
+      {{"user", "add", "da\rve"},
+       1,
+       "User Accounts: The login name must not hold CR, LF or NUL.\n"},
+      {{"user", "add", "dave", "--full-name", "x\ny"},
+       1,
+       "User Accounts: The full name must not hold"},
       {{"user", "set", "nobody"}, 1, "User Accounts: There is no account named nobody.\n"},
-      {{"user", "remove", "bob", "nobody"}, 1, "User Accounts: There is no account named nobody.\n"},
-      {{"alias", "add", "POSTMASTER", "bob"}, 1, "Aliasing: The alias POSTMASTER already exists.\n"},
+      {{"user", "remove", "bob", "nobody"},
+       1,
+       "User Accounts: There is no account named nobody.\n"},
+      {{"alias", "add", "POSTMASTER", "bob"},
+       1,
+       "Aliasing: The alias POSTMASTER already exists.\n"},
       {{"alias", "remove", "nothing"}, 1, "Aliasing: There is no alias nothing.\n"},
-      {{"option", "set", "POP_In=70000"}, 1,
+      {{"option", "set", "POP_In=70000"},
+       1,
        "TCP Ports / Connections: Please enter an integer between 0 and 65535.\n"},
-      {{"option", "set", "MaxPOPWorkers=0", "POP_In=10"}, 1,
+      {{"option", "set", "MaxPOPWorkers=0", "POP_In=10"},
+       1,
        "TCP Ports / Connections: Please enter an integer between 1 and 100.\n"},
       {{"option", "set", "NoSuchKey=1"}, 1, "option: unknown option key 'NoSuchKey'\n"},
-      {{"option", "set", "LogLevel=Loud"}, 1,
+      {{"option", "set", "LogLevel=Loud"},
+       1,
        "Logging: LogLevel takes one of None, Limited, Information, Verbose, Diagnostic.\n"},
       {{"option", "set", "LogTime=maybe"}, 1, "Logging: LogTime takes Yes or No.\n"},
       {{"import", "-"}, 1, "parse error at line 2, column 1", "{\"format\": \n}"},
-      {{"import", "-"}, 1, "users[0]: unknown key 'shoe'\n",
+      {{"import", "-"},
+       1,
+       "users[0]: unknown key 'shoe'\n",
        doc + R"("users": [{"login": "x", "shoe": 1}]})"},
       {{"import", "-"}, 1, "document: unknown key 'domainz'\n", doc + R"("domainz": []})"},
-      {{"import", "-"}, 1, "settings.Nope: unknown key 'Nope'\n", doc + R"("settings": {"Nope": "1"}})"},
-      {{"import", "-"}, 1, "users[1].mail_store: Mailbox Directory Refused: ",
+      {{"import", "-"},
+       1,
+       "settings.Nope: unknown key 'Nope'\n",
+       doc + R"("settings": {"Nope": "1"}})"},
+      {{"import", "-"},
+       1,
+       "users[1].mail_store: Mailbox Directory Refused: ",
        doc + R"("users": [{"login": "x"}, {"login": "y", "mail_store": "a/b"}]})"},
-      {{"import", "-"}, 1, "users[1].login: an account named X is given twice\n",
+      {{"import", "-"},
+       1,
+       "users[1].login: an account named X is given twice\n",
        doc + R"("users": [{"login": "x"}, {"login": "X"}]})"},
-      {{"import", "-"}, 1, "import: refused at settings.SMTP_In\n",
+      {{"import", "-"},
+       1,
+       "import: refused at settings.SMTP_In\n",
        doc + R"("settings": {"SMTP_In": "-5"}})"},
       {{"import", "-"}, 1, "format: expected \"tovik-configuration\"\n", R"({"version": 1})"},
-      {{"import", "-"}, 1,
+      {{"import", "-"},
+       1,
        "Illegal Criteria: Two asterisk characters together is not a valid rule possibility\n"
        "import: refused at replacement_rules[1].criteria\n",
        doc + R"("replacement_rules": [{"criteria": "a*", "replacement": "b"},
                                      {"criteria": "x**y", "replacement": "z"}]})"},
-      {{"import", "-"}, 1, "domains.hosted[1].name: A.example is given twice\n",
-       doc + R"("domains": {"hosted": [{"name": "a.example", "enabled": true, "unknown_recipients": "discard"},
+      {{"import", "-"},
+       1,
+       "domains.hosted[1].name: A.example is given twice\n",
+       doc +
+           R"("domains": {"hosted": [{"name": "a.example", "enabled": true, "unknown_recipients": "discard"},
                                        {"name": "A.example", "enabled": true, "unknown_recipients": "discard"}],
                             "remote": []}})"},
-      {{"import", "-"}, 1, "domains.remote[0].unknown_recipients: expected \"forward\" or \"discard\"\n",
-       doc + R"("domains": {"hosted": [], "remote": [{"name": "r", "enabled": true, "destination": "",
+      {{"import", "-"},
+       1,
+       "domains.remote[0].unknown_recipients: expected \"forward\" or \"discard\"\n",
+       doc +
+           R"("domains": {"hosted": [], "remote": [{"name": "r", "enabled": true, "destination": "",
                             "local_lookup": false, "unknown_recipients": "bounce", "forward_to": ""}]}})"},
-      {{"import", "-"}, 1, "schedule.times[0].time: expected HH:MM, a minute that ends in 0 or 5\n",
-       doc + R"("schedule": {"process_local_every": 1, "inbound_pop": "polled", "process_remote_every": 1,
+      {{"import", "-"},
+       1,
+       "schedule.times[0].time: expected HH:MM, a minute that ends in 0 or 5\n",
+       doc +
+           R"("schedule": {"process_local_every": 1, "inbound_pop": "polled", "process_remote_every": 1,
                              "pop_with_smtp_connect": true, "outbound_smtp": "scheduled",
                              "max_waiting_mail": 1, "max_mail_age": 1,
                              "times": [{"day": "Monday", "time": "08:07"}]}})"},
-      {{"import", "-"}, 1, "autocc[0].recipients[1]: A@x is given twice\n",
+      {{"import", "-"},
+       1,
+       "autocc[0].recipients[1]: A@x is given twice\n",
        doc + R"("autocc": [{"address": "l@x", "recipients": ["a@x", "A@x"], "mailing_list": false,
                            "incoming_internet_mail": false, "local_mail": false}]})"},
-      {{"import", "-"}, 1,
+      {{"import", "-"},
+       1,
        "Input Error: Your subject line may be up to 255 characters in length\n"
        "import: refused at responders[0]\n",
        doc + R"("responders": [{"address": "r@x", "subject": ")" + std::string(256, 's') +
            R"(", "message_file": "", "reply_to": "", "subscribe_list": "", "unsubscribe_list": "",
               "attachments": []}]})"},
-      {{"import", "-"}, 1, "connectors.pop[0]: give either 'password' or 'password_stored'\n",
-       doc + R"("connectors": {"pop": [{"host": "h", "enabled": true, "user_name": "", "delete_after_download": true,
+      {{"import", "-"},
+       1,
+       "connectors.pop[0]: give either 'password' or 'password_stored'\n",
+       doc +
+           R"("connectors": {"pop": [{"host": "h", "enabled": true, "user_name": "", "delete_after_download": true,
                 "use_last": false, "enforce_max": false, "max_message_kb": 0, "directive": "forward",
                 "local_mailbox": "", "forward_to": ""}], "outbound": {}}})"},
-      {{"import", "-"}, 1, "parsing_rules: missing key 'source'\n",
+      {{"import", "-"},
+       1,
+       "parsing_rules: missing key 'source'\n",
        doc + R"("parsing_rules": {"destination": []}})"},
       {{"user", "add"}, 2, "tovikctl user: add needs exactly one LOGIN\n"},
       {{"user", "add", "x", "--enabled", "maybe"}, 2, "tovikctl user: --enabled takes yes or no\n"},
@@ -428,9 +475,10 @@ TEST(TovikctlRefusals, ListsReadOnlyInPartAreNotChanged) {
   WriteFile(site / "Config/USERS.DAT", ReadFile(site / "Config/USERS.DAT") + long_line);
   WriteFile(site / "Config/ALIAS.DAT", ReadFile(site / "Config/ALIAS.DAT") + long_line);
   const Tree before = Snapshot(site.path());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"user", "add", "carl"}, {"user", "remove", "bob"},
-        {"alias", "add", "a", "b"}, {"alias", "remove", "postmaster"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"user", "add", "carl"},
+                                               {"user", "remove", "bob"},
+                                               {"alias", "add", "a", "b"},
+                                               {"alias", "remove", "postmaster"}}) {
     auto r = RunTovikctl(With(args, site.path()));
     EXPECT_EQ(r.exit_code, 1) << args[0] << " " << args[1];
     EXPECT_NE(r.err.find("was not read whole"), std::string::npos) << r.err;
@@ -468,14 +516,16 @@ TEST(TovikctlLists, PrintEveryFieldButPasswords) {
   EXPECT_EQ(r.out,
             "alice\tAlice A\talice\tyes\tno\tno\t\tno\t\tno\t\n"
             "bob\tBob From Update\tbobby\tyes\tno\tno\t\tno\t\tno\t\n");
-  auto j = nlohmann::json::parse(RunTovikctl({"user", "list", "--base", site.path(), "--json"}).out);
+  auto j =
+      nlohmann::json::parse(RunTovikctl({"user", "list", "--base", site.path(), "--json"}).out);
   ASSERT_EQ(j.size(), 2u);
   EXPECT_EQ(j[1]["mail_store"], "bobby");
   EXPECT_EQ(j[0]["enabled"], true);
   EXPECT_FALSE(j[0].contains("password"));
   EXPECT_FALSE(j[0].contains("password_stored"));
   EXPECT_EQ(RunTovikctl({"alias", "list", "--base", site.path()}).out, "postmaster\talice\n");
-  auto o = nlohmann::json::parse(RunTovikctl({"option", "list", "--base", site.path(), "--json"}).out);
+  auto o =
+      nlohmann::json::parse(RunTovikctl({"option", "list", "--base", site.path(), "--json"}).out);
   EXPECT_EQ(o["POP_In"], "110");
   EXPECT_EQ(o["LogLevel"], "Information");
   EXPECT_FALSE(o.contains("DefaultPassword"));
@@ -483,9 +533,13 @@ TEST(TovikctlLists, PrintEveryFieldButPasswords) {
 
 TEST(TovikctlPassword, FromStandardInputAsOnTheCommandLine) {
   TempDir a, b;
-  for (const auto* d : {&a, &b}) ASSERT_EQ(RunTovikctl({"apply", "--base", d->path(), "--create"}).exit_code, 0);
-  ASSERT_EQ(RunTovikctl({"user", "add", "eve", "--base", a.path(), "--password", "s3cret"}).exit_code, 0);
-  ASSERT_EQ(RunTovikctl({"user", "add", "eve", "--base", b.path(), "--password", "-"}, "s3cret\n").exit_code, 0);
+  for (const auto* d : {&a, &b})
+    ASSERT_EQ(RunTovikctl({"apply", "--base", d->path(), "--create"}).exit_code, 0);
+  ASSERT_EQ(
+      RunTovikctl({"user", "add", "eve", "--base", a.path(), "--password", "s3cret"}).exit_code, 0);
+  ASSERT_EQ(RunTovikctl({"user", "add", "eve", "--base", b.path(), "--password", "-"}, "s3cret\n")
+                .exit_code,
+            0);
   EXPECT_EQ(ReadFile(a / "Config/USERS.DAT"), ReadFile(b / "Config/USERS.DAT"));
   EXPECT_EQ(ReadFile(a / "Config/USERS.DAT").find("s3cret"), std::string::npos);
 }
@@ -496,7 +550,9 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
   TempDir first, second, out;
   MakeSite(first.path());
   ASSERT_EQ(RunTovikctl({"user", "add", "Zoe.Q", "--base", first.path(), "--keep-copy", "yes",
-                         "--user-update", "yes", "--full-name", "Zo\xe9"}).exit_code, 0);
+                         "--user-update", "yes", "--full-name", "Zo\xe9"})
+                .exit_code,
+            0);
   ASSERT_EQ(RunTovikctl({"alias", "add", "abuse", "Zoe.Q", "--base", first.path()}).exit_code, 0);
   auto parts = RunTovikctl({"import", "-", "--base", first.path()}, R"({
       "format": "tovik-configuration", "version": 1,
@@ -526,15 +582,21 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
                       "reply_to": "noreply@example.org", "subscribe_list": "all@example.org",
                       "unsubscribe_list": "", "attachments": ["VOL:A.PDF", "VOL:B.PDF"]}]})");
   ASSERT_EQ(parts.exit_code, 0) << parts.err;
-  EXPECT_NE(ReadFile(first / "Config/SCHEDULE.DAT").find("ProcessAt=Mo 08:05\r\n"), std::string::npos);
-  EXPECT_NE(ReadFile(first / "Config/AUTOCC.DAT").find("Recipient0=b@example.org\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(first / "Config/SCHEDULE.DAT").find("ProcessAt=Mo 08:05\r\n"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(first / "Config/AUTOCC.DAT").find("Recipient0=b@example.org\r\n"),
+            std::string::npos);
   // The POP password is stored in its encoded form, never in the clear.
   EXPECT_EQ(ReadFile(first / "Config/CONNECT.DAT").find("secret"), std::string::npos);
-  EXPECT_NE(ReadFile(first / "Config/RESPOND.DAT").find("AttachFile0=VOL:B.PDF\r\n"), std::string::npos);
-  EXPECT_EQ(ReadFile(first / "Config/REPLACE.DAT"), "[Replace]\r\n*@old.example=%1@new.example\r\na@b=c@d\r\n");
+  EXPECT_NE(ReadFile(first / "Config/RESPOND.DAT").find("AttachFile0=VOL:B.PDF\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(first / "Config/REPLACE.DAT"),
+            "[Replace]\r\n*@old.example=%1@new.example\r\na@b=c@d\r\n");
   ASSERT_EQ(RunTovikctl({"option", "set", "PrimaryDomain=example.org", "DefaultPassword=dflt",
                          "LogLevel=Diagnostic", "IP_Binding=Manual", "IP_Address=10.0.0.1",
-                         "--base", first.path()}).exit_code, 0);
+                         "--base", first.path()})
+                .exit_code,
+            0);
   auto e = RunTovikctl({"export", "--base", first.path(), "--output", out / "site.json"});
   ASSERT_EQ(e.exit_code, 0) << e.err;
   struct stat st;
@@ -562,13 +624,16 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
   for (const auto& [key, value] : doc["connectors"]["pop"][0].items())
     EXPECT_TRUE(schema["$defs"]["pop_connector"]["properties"].contains(key)) << key;
   for (const auto& [key, value] : doc["connectors"]["outbound"].items())
-    EXPECT_TRUE(schema["properties"]["connectors"]["properties"]["outbound"]["properties"].contains(key)) << key;
+    EXPECT_TRUE(
+        schema["properties"]["connectors"]["properties"]["outbound"]["properties"].contains(key))
+        << key;
   for (const auto& [key, value] : doc["responders"][0].items())
     EXPECT_TRUE(schema["properties"]["responders"]["items"]["properties"].contains(key)) << key;
   EXPECT_EQ(doc["connectors"]["pop"][0]["password_stored"].get<std::string>().size(), 16u);
   for (const auto& [key, value] : doc["domains"]["hosted"][0].items())
     EXPECT_TRUE(schema["$defs"]["hosted_domain"]["properties"].contains(key)) << key;
-  for (const auto& [key, value] : doc.items()) EXPECT_TRUE(schema["properties"].contains(key)) << key;
+  for (const auto& [key, value] : doc.items())
+    EXPECT_TRUE(schema["properties"].contains(key)) << key;
 
   // Its own export: nothing to change.
   const Tree before = Snapshot(first.path());
@@ -590,10 +655,14 @@ TEST(TovikctlRoundTrip, ExportImportGivesTheSameConfigFiles) {
                            R"({"format": "tovik-configuration", "version": 1,
                                "users": [{"login": "alice", "password": "pa"}]})");
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
-  EXPECT_EQ(nlohmann::json::parse(RunTovikctl({"export", "--base", second.path()}).out)["users"][0]
-                ["password_stored"],
-            doc["users"][0]["password_stored"]);
-  EXPECT_EQ(nlohmann::json::parse(RunTovikctl({"user", "list", "--base", second.path(), "--json"}).out).size(), 1u);
+  EXPECT_EQ(
+      nlohmann::json::parse(
+          RunTovikctl({"export", "--base", second.path()}).out)["users"][0]["password_stored"],
+      doc["users"][0]["password_stored"]);
+  EXPECT_EQ(
+      nlohmann::json::parse(RunTovikctl({"user", "list", "--base", second.path(), "--json"}).out)
+          .size(),
+      1u);
 }
 
 TEST(TovikctlVerbs, HelpForEveryForm) {
