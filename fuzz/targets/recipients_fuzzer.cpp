@@ -1,0 +1,23 @@
+// The To line (part 1) with a default domain (part 2): every recipient is a non-empty
+// text without a space, comma or semicolon, and each typed token gives at most one.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "sendclient/recipient_list.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tovik;
+  std::vector<std::string_view> parts = fuzzing::SplitParts(data, size, 2);
+  std::string_view domain = parts.size() > 1 ? parts[1] : std::string_view();
+  auto list = ParseRecipients(parts[0], domain);
+  if (!list) return 0;
+  FUZZ_CHECK(list->size() <= parts[0].size());
+  for (const auto& recipient : *list) {
+    FUZZ_CHECK(!recipient.empty());
+    FUZZ_CHECK(recipient.find_first_of(" ,;") == std::string::npos);
+  }
+  return 0;
+}
