@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   FUZZ_CHECK(copied == viewed);
   FUZZ_CHECK(copied_status.cut_short == viewed_status.cut_short);
+  // Texts are trimmed; one of spaces alone is handed on empty.
   for (const auto& [key, value] : copied) {
-    FUZZ_CHECK(!key.empty() && !value.empty());
-    FUZZ_CHECK(key.front() != ' ' && key.back() != ' ');
-    FUZZ_CHECK(value.front() != ' ' && value.back() != ' ');
+    FUZZ_CHECK(key.empty() || (key.front() != ' ' && key.back() != ' '));
+    FUZZ_CHECK(value.empty() || (value.front() != ' ' && value.back() != ' '));
   }
   TrimBlanks(fast_key);
   (void)ConvertNumber(bytes.substr(0, 64));

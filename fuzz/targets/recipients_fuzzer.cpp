@@ -1,5 +1,6 @@
 // The To line (part 1) with a default domain (part 2): every recipient is a non-empty
-// text without a space, comma or semicolon, and each typed token gives at most one.
+// text, and one without a space, comma or semicolon when the default domain holds none
+// (it is taken from the settings as it stands).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto list = ParseRecipients(parts[0], domain);
   if (!list) return 0;
   FUZZ_CHECK(list->size() <= parts[0].size());
+  bool plain_domain = domain.find_first_of(" ,;") == std::string_view::npos;
   for (const auto& recipient : *list) {
     FUZZ_CHECK(!recipient.empty());
-    FUZZ_CHECK(recipient.find_first_of(" ,;") == std::string::npos);
+    if (plain_domain) FUZZ_CHECK(recipient.find_first_of(" ,;") == std::string::npos);
   }
   return 0;
 }

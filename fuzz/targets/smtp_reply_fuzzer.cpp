@@ -22,7 +22,9 @@ class ScriptedConnection : public platform::StreamConnection {
   bool SendAll(std::string_view) override { return true; }
   long Receive(char* buffer, std::size_t size, int) override {
     if (bytes_.empty()) return 0;
-    size_t piece = sizes_.empty() ? size : 1 + static_cast<unsigned char>(sizes_[next_++ % sizes_.size()]) * 16;
+    size_t piece = size;
+    if (!sizes_.empty())
+      piece = 1 + static_cast<unsigned char>(sizes_[next_++ % sizes_.size()]) * 16u;
     piece = std::min({piece, size, bytes_.size()});
     std::memcpy(buffer, bytes_.data(), piece);
     bytes_.remove_prefix(piece);
@@ -41,8 +43,9 @@ class ScriptedConnection : public platform::StreamConnection {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tovik;
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  size_t nsizes = input.empty() ? 0 : std::min<size_t>(static_cast<unsigned char>(input[0]) % 8, input.size() - 1);
-  ScriptedConnection connection(input.substr(1, nsizes), input.substr(std::min(input.size(), 1 + nsizes)));
+  if (input.empty()) return 0;
+  size_t nsizes = std::min<size_t>(static_cast<unsigned char>(input[0]) % 8, input.size() - 1);
+  ScriptedConnection connection(input.substr(1, nsizes), input.substr(1 + nsizes));
   std::string landing(kReplyReadSize, '\0');
   SmtpReplyReader reader(connection, landing.data(), 60000);
   for (int replies = 0; replies < 10000; ++replies) {
