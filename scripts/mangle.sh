@@ -63,7 +63,7 @@ files = {
     "SCHEDULE.DAT": seed_parts("schedule_file", "default.dat")[0],
     "REPLACE.DAT": seed_parts("replace_file", "rules.dat")[0],
     "RESPOND.DAT": seed_parts("respond_file", "responders.dat")[0],
-    "TOVIK.DAT": seed_parts("global_settings", "changed.dat")[0],
+    "TOVIK.DAT": seed_parts("global_settings", "default.dat")[0],
 }
 for name, data in files.items():
     with open(os.path.join(config, name), "wb") as f: f.write(data)
@@ -100,6 +100,7 @@ def mangle(data):
     return bytes(data)
 
 failures = 0
+statuses = {}
 for r in range(rounds):
     round_dir = os.path.join(work, "round")
     shutil.rmtree(round_dir, ignore_errors=True)
@@ -119,6 +120,7 @@ for r in range(rounds):
     problems = []
     for args in (["dump", "--base", base], ["apply", "--base", base]):
         rc, err = run(args, round_dir)
+        statuses[(args[0], rc)] = statuses.get((args[0], rc), 0) + 1
         if rc not in (0, 1) or "Sanitizer" in err or "runtime error:" in err:
             problems.append("%s: exit %s\n%s" % (args[0], rc, err[-4000:]))
     if sorted(os.listdir(round_dir)) != ["site"]:
@@ -130,6 +132,7 @@ for r in range(rounds):
     else:
         shutil.rmtree(kept)
 shutil.rmtree(work, ignore_errors=True)
+print("exit statuses:", ", ".join("%s %s: %d" % (c, rc, n) for (c, rc), n in sorted(statuses.items(), key=str)))
 print("%d rounds, %d failed" % (rounds, failures))
 sys.exit(1 if failures else 0)
 PY

@@ -29,7 +29,13 @@ int RunApply(const Args& args) {
   static HeadlessAdmin* admin = nullptr;
   admin = new HeadlessAdmin(base, create);
   if (!admin->SetUp()) return 1;
-  if (!admin->RunSheet(nullptr, true)) return 1;
+  if (!admin->RunSheet(nullptr, true)) {
+    // A sheet stopped by a failed check leaves the pages after it with their files
+    // still being read ahead: tearing down waits for those threads.
+    delete admin;
+    admin = nullptr;
+    return 1;
+  }
   return admin->WriteSettings() ? 0 : 1;
 }
 
