@@ -19,14 +19,14 @@ here=$PWD
 # (and the symbolizer, for readable reports) when missing.
 need=()
 for lib in libasan.so libubsan.so libtsan.so; do
-  g++ -print-file-name=$lib | grep -q / || need+=(gcc)
+  g++ -print-file-name=$lib | grep -q / || need+=(libgcc-12-dev)
 done
 command -v llvm-symbolizer >/dev/null || need+=(llvm)
 if [ ${#need[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q "${need[@]}" libgcc-12-dev
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q $(printf "%s\n" "${need[@]}" | sort -u)
 fi
 scripts/setup-deps.sh
 
