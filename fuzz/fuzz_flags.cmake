@@ -10,3 +10,11 @@ if(TOVIK_BUILD_FUZZERS)
                       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Set by scripts/sanitize.sh and scripts/fuzz.sh to the sanitizer the build is made
+# with ("address", "thread" or "fuzzer"); empty for a regular build. A sanitizer brings
+# its own heap, so nothing else may replace the allocator in such a build.
+set(TOVIK_SANITIZER "" CACHE STRING "Sanitizer of this build: address, thread, fuzzer or empty")
+if(TOVIK_BUILD_FUZZERS)
+  set(TOVIK_SANITIZER fuzzer CACHE STRING "" FORCE)
+endif()

@@ -17,7 +17,7 @@ seed=${2:-1}
 tovikctl=build-asan/apps/tovikctl/tovikctl
 if [ ! -x "$tovikctl" ]; then
   flags="-fsanitize=address,undefined -fno-sanitize-recover=all"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_BUILD_BENCH=OFF \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_BUILD_BENCH=OFF -DTOVIK_SANITIZER=address \
     -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
   cmake --build build-asan --target tovikctl -j "${SANITIZE_JOBS:-$(nproc)}"
 fi

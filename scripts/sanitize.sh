@@ -30,15 +30,15 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 scripts/setup-deps.sh
 
-configure() {  # DIR FLAGS
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_BUILD_BENCH=OFF \
+configure() {  # DIR FLAGS SANITIZER
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_BUILD_BENCH=OFF -DTOVIK_SANITIZER="$3" \
     -DCMAKE_CXX_FLAGS="$2 -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2" >/dev/null
 }
 
 status=0
 if [ "$mode" = address ] || [ "$mode" = all ]; then
-  configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all"
+  configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all" address
   cmake --build build-asan -j "$jobs"
   export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -47,7 +47,7 @@ if [ "$mode" = address ] || [ "$mode" = all ]; then
   unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 fi
 if [ "$mode" = thread ] || [ "$mode" = all ]; then
-  configure build-tsan "-fsanitize=thread"
+  configure build-tsan "-fsanitize=thread" thread
   threaded=(tovik_core_tests tovik_options_tests tovik_accounts_tests tovik_accounts_pages_tests
             tovik_routing_tests tovik_routing_pages_tests tovik_tovikctl_tests tovikctl)
   cmake --build build-tsan -j "$jobs" --target "${threaded[@]}"
