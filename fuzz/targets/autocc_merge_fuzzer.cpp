@@ -1,4 +1,4 @@
-// AUTOCC.DAT (part 1) with the server's Subscrbe.dat (part 2) merged in, as the AutoCC
+// AUTOCC.DAT (first text) with the server's Subscrbe.dat (second text) merged in, as the AutoCC
 // page reads them from the configuration directory and saves them; and the file's own
 // reading and writing.
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Initialisation files (the per-user store and the 16-bit client's file): read from
-// any bytes (part 1), a value set under a section and name (parts 2 and 3) reads back
-// exactly, and every other value stays as it was, in memory and through the file.
+// any bytes (first text), a value (fourth) set under a section and a name (second and
+// third) reads back exactly, in memory and through the file.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-// The To line (part 1) with a default domain (part 2): every recipient is a non-empty
+// The To line (first text) with a default domain (second text): every recipient is a non-empty
 // text, and one without a space, comma or semicolon when the default domain holds none
 // (it is taken from the settings as it stands).
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The replacement engine over an address (part 1), a criteria (part 2) and a
-// replacement (part 3): a result only on Matched, and never longer than the limit.
+// The replacement engine over an address (first text), a criteria (second text) and a
+// replacement (third text): a result only on Matched, and never longer than the limit.
 #include <cstdint>
 #include <string>
 #include <string_view>

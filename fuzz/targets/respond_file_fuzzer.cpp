@@ -1,4 +1,4 @@
-// RESPOND.DAT (part 1) with the AutoCC page's mailing lists (part 2, one a line): the
+// RESPOND.DAT (first text) with the AutoCC page's mailing lists (second text, one a line): the
 // reading in one go must give what the reading ahead and its finishing give.
 #include <cstdint>
 #include <string>

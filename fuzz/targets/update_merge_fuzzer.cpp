@@ -1,5 +1,5 @@
-// The accounts page's whole reading and saving: USERS.DAT (part 1) and the update files
-// the server left beside the mailbox directories (parts 2 to 5, given to the first
+// The accounts page's whole reading and saving: USERS.DAT (first text) and the update files
+// the server left beside the mailbox directories (second to fifth texts, given to the first
 // accounts that name a mailbox), merged, written back with their mailboxes and welcome
 // messages, and the update files removed. Nothing may be written outside the base
 // directory, whatever the files name.
