@@ -75,14 +75,18 @@ void PrintPlan(const std::map<std::string, platform::PlannedEntry>& plan, const 
 int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)>& body) {
   if (options.dry_run) platform::BeginWritePlan();
   // The process ends right after the command; the pages are left to the exit, as
-  // `apply` leaves them.
-  auto* admin = new HeadlessAdmin(options.base, options.create);
+  // `apply` leaves them, and held until then so that a leak checker sees them kept.
+  static HeadlessAdmin* admin = nullptr;
+  admin = new HeadlessAdmin(options.base, options.create);
   int code = admin->SetUp() ? body(*admin) : 1;
-  if (options.dry_run) {
-    auto plan = platform::EndWritePlan();
-    std::string base = admin->app().base_dir().empty() ? options.base : admin->app().base_dir();
-    PrintPlan(plan, base);
+  std::string base = admin->app().base_dir().empty() ? options.base : admin->app().base_dir();
+  if (code != 0 && !admin->chain_complete()) {
+    // A set-up stopped by a failed check leaves the pages after it with their files
+    // still being read ahead: tearing down waits for those threads.
+    delete admin;
+    admin = nullptr;
   }
+  if (options.dry_run) PrintPlan(platform::EndWritePlan(), base);
   return code;
 }
 
