@@ -146,7 +146,9 @@ int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>
           changed = session.changed();
           sheet.SetApplyFilter(
               [&](int i) { return changed.count(i) > 0 || IsOptionPage(sheet.Page(i)); });
-          if (!sheet.PressOK()) {
+          bool pressed = sheet.PressOK();
+          sheet.SetApplyFilter(nullptr);  // it looks at this call's own state
+          if (!pressed) {
             refused = true;
             sheet.PressCancel();
           }
