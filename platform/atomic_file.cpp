@@ -1,6 +1,9 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/file_bytes.h"
 
@@ -71,17 +76,25 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
     error_ = Reason("open");
     return false;
   }
-  temp_ = dir + "." + base + ".XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
+  temp_ = dir + "." + base + ".~" + std::to_string(::getpid()) + ".XXXXXX";
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     error_ = Reason("open");
     temp_.clear();
     return false;
   }
-  // Keep the old file's permissions; a new file gets the usual mode under the umask.
+  // Held until the file is renamed or removed; a cleaner that finds it in the moment
+  // before waits here and then sees this process alive.
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  // Keep the old file's owner (where allowed) and permissions; a new file gets the usual
+  // mode under the umask. The owner first: a change of owner clears set-id bits.
   mode_t mode;
   if (::stat(target_.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
+    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+      // Another owner may not be given by this process: the file stays its own.
+    }
   } else {
     mode = 0666 & ~CreationMask();
   }
@@ -175,7 +188,7 @@ bool AtomicFile::Commit() {
     StopComparing();
   }
   Flush();
-  if (!failed_ && ::fsync(fd_) != 0) {
+  if (!failed_ && synced_ && ::fsync(fd_) != 0) {
     failed_ = true;
     error_ = Reason("sync");
   }
@@ -220,6 +233,65 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   }
   if (!ok && error) *error = file.error();
   return ok;
+}
+
+bool IsTemporaryFileName(std::string_view name, long* pid) {
+  // "." target ".~" digits "." six letters or digits, with a target of its own.
+  constexpr size_t kRandom = 6;
+  if (name.size() < 1 + 1 + 2 + 1 + 1 + kRandom || name[0] != '.') return false;
+  std::string_view random = name.substr(name.size() - kRandom);
+  for (char c : random)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+      return false;
+  std::string_view rest = name.substr(0, name.size() - kRandom);
+  if (rest.back() != '.') return false;
+  rest.remove_suffix(1);
+  size_t digits = 0;
+  while (digits < rest.size() && rest[rest.size() - 1 - digits] >= '0' &&
+         rest[rest.size() - 1 - digits] <= '9')
+    ++digits;
+  if (digits == 0 || digits > 10) return false;
+  std::string_view number = rest.substr(rest.size() - digits);
+  rest.remove_suffix(digits);
+  if (rest.size() < 3 || rest.substr(rest.size() - 2) != ".~") return false;
+  if (pid) *pid = std::stol(std::string(number));
+  return true;  // rest is "." target ".~" with a target at least one character long
+}
+
+namespace {
+
+bool ProcessRuns(long pid) {
+  if (pid <= 0) return true;  // not a process of its own: treated as running
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& dir) {
+  std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  DIR* d = ::opendir(prefix.empty() ? "." : prefix.c_str());
+  if (!d) return 0;
+  std::vector<std::string> candidates;
+  while (dirent* e = ::readdir(d)) {
+    long pid = 0;
+    if (IsTemporaryFileName(e->d_name, &pid) && pid != ::getpid() && !ProcessRuns(pid))
+      candidates.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& name : candidates) {
+    std::string path = prefix + name;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    // Only a regular file nobody holds, and still the one opened.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino && ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 bool CreateEmptyFile(const std::string& path) {

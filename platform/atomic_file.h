@@ -1,7 +1,12 @@
 // Atomic replacement of a file: the bytes go to a temporary file in the same
 // directory, are flushed to disk and renamed over the old file, which keeps its
-// permissions. A failure at any step leaves the old file exactly as it was. A file
-// that already holds exactly the new bytes can be left alone instead of replaced.
+// permissions and (where the process may give it) its owner. A failure at any step
+// leaves the old file exactly as it was. A file that already holds exactly the new
+// bytes can be left alone instead of replaced.
+//
+// The temporary file is ".<name>.~<pid>.XXXXXX", created readable by its owner alone
+// and given the target's permissions, and locked while it is written, so that one left
+// by a run that was cut off can be told from one being written now.
 #pragma once
 
 #include <memory>
@@ -27,6 +32,9 @@ class AtomicFile {
   // Flushes, syncs and renames over the target. False on any write error.
   bool Commit();
   void Discard();
+  // Without the sync (before Commit) a file written whole may still be lost to a power
+  // failure, but never stands half written after a run cut off.
+  void set_synced(bool synced) { synced_ = synced; }
 
   const std::string& error() const { return error_; }
   // After a successful Commit(): whether the file was left as it was.
@@ -50,6 +58,7 @@ class AtomicFile {
   std::string error_;
   int fd_ = -1;
   bool failed_ = false;
+  bool synced_ = true;
 };
 
 // Opens, writes and commits in one call. `error` (when given) receives the reason.
@@ -58,5 +67,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
 
 // Creates `path` empty or empties it (a marker file) in place; false on failure.
 bool CreateEmptyFile(const std::string& path);
+
+// Whether `name` (without directory) has the form of this program's temporary files;
+// `pid` receives the writer's process id.
+bool IsTemporaryFileName(std::string_view name, long* pid = nullptr);
+// Removes from `dir` the temporary files whose writers are gone: the process named in
+// the name no longer runs and nobody holds the file's lock. Nothing else is touched.
+// Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& dir);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "admin/accounts/mailbox_name.h"
 #include "admin/accounts/welcome_message.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 
 namespace tovik {
@@ -23,26 +24,29 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
 MailboxStep::MailboxStep(std::string users_dir, WelcomeOptions options)
     : users_dir_(std::move(users_dir)), options_(std::move(options)), index_(users_dir_) {}
 
-void MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings) {
+bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings) {
   const std::string& name = account.mailbox_directory;
   if (!IsPlainMailboxName(name)) {
     warnings.push_back(MailboxNameWarning(account.login_name, name));
-    return;
+    warnings.back().not_written = true;
+    return false;
   }
-  if (index_.HasDirectory(name)) return;  // an existing mailbox gets no welcome message
+  if (index_.HasDirectory(name)) return true;  // an existing mailbox gets no welcome message
   std::string mailbox = users_dir_ + name;
-  platform::CreateDirectoryLevel(mailbox);  // a failure shows itself at the lock file
+  // With a welcome message a failure shows itself at the lock file; without, it is only
+  // counted.
+  bool made = platform::CreateDirectoryLevel(mailbox);
   index_.Add(name, true);
-  if (!options_.create_welcome) return;
-  WriteWelcome(account, mailbox + platform::kSeparator, warnings);
+  if (!options_.create_welcome) return made;
+  return WriteWelcome(account, mailbox + platform::kSeparator, warnings);
 }
 
-void MailboxStep::WriteWelcome(const UserAccount& account, const std::string& mailbox,
+bool MailboxStep::WriteWelcome(const UserAccount& account, const std::string& mailbox,
                                std::vector<Warning>& warnings) {
   const std::string lock = mailbox + kWelcomeLockName;
   if (!WriteNewFile(lock, kWelcomeLockContent)) {
-    warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText});
-    return;
+    warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
+    return false;
   }
   std::string message = WelcomeHeader(account);
   if (const auto& body = OverrideBody())
@@ -50,12 +54,19 @@ void MailboxStep::WriteWelcome(const UserAccount& account, const std::string& ma
   else
     message += BuiltInWelcomeBody(account);
   const std::string path = mailbox + kWelcomeMessageName;
-  if (!WriteNewFile(path, message)) {
-    // A message that could not be written whole is not left behind half written.
-    platform::RemoveFile(path);
-    warnings.push_back({kCreateFileFailedTitle, kMessageFileFailedText});
+  // Written beside and renamed into place: the message never stands half written, even
+  // when the run is cut off. Not synced, as before: a site may get thousands at once.
+  platform::AtomicFile file;
+  file.set_synced(false);
+  bool written = file.Open(path);
+  if (written) {
+    file.Write(message);
+    written = file.Commit();
   }
+  if (!written)
+    warnings.push_back({kCreateFileFailedTitle, kMessageFileFailedText, /*not_written=*/true});
   platform::RemoveFile(lock);
+  return written;
 }
 
 const std::optional<std::string>& MailboxStep::OverrideBody() {

@@ -84,7 +84,7 @@ bool CPropPageResponders::OnInitDialog() {
   RespondFile file = FinishRespondDraft(std::move(s.draft), address_texts);
   list.AppendRows(std::move(s.rows));
   responders_.Adopt(std::move(file.responders));
-  file_.SetUp(*this, config_dir_, file.status);
+  file_.SetUp(*this, config_dir_, file.status, ahead_.taken());
   return true;
 }
 
