@@ -253,7 +253,7 @@ bool IsTemporaryFileName(std::string_view name, long* pid) {
   if (digits == 0 || digits > 10) return false;
   std::string_view number = rest.substr(rest.size() - digits);
   rest.remove_suffix(digits);
-  if (rest.size() < 3 || rest.substr(rest.size() - 2) != ".~") return false;
+  if (rest.size() < 4 || rest.substr(rest.size() - 2) != ".~") return false;
   if (pid) *pid = std::stol(std::string(number));
   return true;  // rest is "." target ".~" with a target at least one character long
 }
