@@ -91,6 +91,38 @@ TEST_F(FaultRuns, FullDiskAtEveryFillLevel) {
   EXPECT_TRUE(some_failed);
 }
 
+// One file that cannot be written fails the run, wherever it comes in the apply; the
+// others are written all the same.
+TEST_F(FaultRuns, EachFileThatCannotBeWrittenFailsTheRun) {
+  for (const auto& [path, bytes] : new_) {
+    if (path.back() == '/' || bytes.empty() || (old_.count(path) && old_.at(path) == bytes))
+      continue;  // directories, the marker, files left as they were
+    TempDir site;
+    BuildSite(site.path());
+    std::string name = path.substr(path.rfind('/') + 1);
+    RunResult r = RunTovikctl({"apply", "--base", site.path()}, {"TOVIK_FAULT_FULL=/." + name});
+    EXPECT_EQ(r.exit_code, 1) << path << "\n" << r.err;
+    EXPECT_NE(r.err.find("Write File Failed: Could not write " + site / path +
+                         " (write: No space left on device). The file was left as it was."),
+              std::string::npos)
+        << path << "\n" << r.err;
+    Tree now = Snapshot(site.path());
+    if (old_.count(path)) {
+      EXPECT_EQ(now[path], old_.at(path)) << path;
+    } else {
+      EXPECT_FALSE(now.count(path)) << path;
+    }
+    for (const auto& [other, other_bytes] : new_) {
+      bool merged = (path == "Config/users.dat" && other == "Users/ANN.upd") ||
+                    (path == "Config/AUTOCC.DAT" && other == "Config/Subscrbe.dat");
+      if (other != path && !merged) {
+        EXPECT_EQ(now[other], other_bytes) << path << ": " << other;
+      }
+    }
+    ExpectOldOrNew(site.path(), /*temporaries_allowed=*/false, path);
+  }
+}
+
 // Mounts a small tmpfs at `dir`; false when this machine does not allow it.
 bool MountTmpfs(const std::string& dir, long bytes) {
   if (geteuid() != 0) return false;

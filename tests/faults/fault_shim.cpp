@@ -3,6 +3,7 @@
 //   TOVIK_FAULT_LOG=FILE      one line per writing step ("<n> <call> <path>")
 //   TOVIK_FAULT_KILL_AT=N     the process kills itself (SIGKILL) just before step N
 //   TOVIK_FAULT_SPACE=BYTES   regular files take this many bytes in all, then ENOSPC
+//   TOVIK_FAULT_FULL=TEXT     writes to files whose path holds TEXT get ENOSPC
 //   TOVIK_FAULT_READONLY=DIR  creating, writing, renaming and removing under DIR
 //                             fail with EROFS
 //   TOVIK_FAULT_CHANGE=FILE and TOVIK_FAULT_CHANGE_TO=TEXT
@@ -164,6 +165,11 @@ ssize_t write(int fd, const void* buf, size_t n) {
     Step("write", path);
     if (UnderReadOnly(path)) {
       errno = EROFS;
+      return -1;
+    }
+    const char* full = getenv("TOVIK_FAULT_FULL");
+    if (full && *full && strstr(path, full)) {
+      errno = ENOSPC;
       return -1;
     }
     long long space = EnvNumber("TOVIK_FAULT_SPACE", -1);
