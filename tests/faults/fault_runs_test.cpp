@@ -3,8 +3,11 @@
 // whether everything was written.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -270,6 +273,44 @@ TEST_F(FaultRuns, KilledAtEveryWriteStepTheNextRunFinishesTheJob) {
     EXPECT_TRUE(differ.empty()) << what << ": " << Join(differ);
   }
   EXPECT_GE(killed, steps - 2);
+}
+
+// Longer: a larger site killed at random moments, as often as TOVIK_FAULT_RANDOM_RUNS
+// says (100 by default). Run it with
+//   build/tests/faults/tovik_fault_tests --gtest_also_run_disabled_tests
+//     --gtest_filter='*KilledAtRandomMoments*'
+TEST(FaultRunsLonger, DISABLED_KilledAtRandomMomentsTheNextRunFinishesTheJob) {
+  const char* runs_text = std::getenv("TOVIK_FAULT_RANDOM_RUNS");
+  const int runs = runs_text ? std::atoi(runs_text) : 100;
+  const int accounts = 3000;
+  TempDir reference;
+  faults::BuildLargerSite(reference.path(), accounts);
+  Tree old_tree = Snapshot(reference.path());
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunTovikctl({"apply", "--base", reference.path()}, {}).exit_code, 0);
+  long took_us = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
+  Tree new_tree = Snapshot(reference.path());
+  std::mt19937 random(static_cast<unsigned>(time(nullptr)));
+  int killed = 0;
+  for (int i = 0; i < runs; ++i) {
+    TempDir site;
+    faults::BuildLargerSite(site.path(), accounts);
+    long delay = std::uniform_int_distribution<long>(0, took_us)(random);
+    std::string what = "killed after " + std::to_string(delay) + " us";
+    RunResult r = faults::RunAndKillAfter({"apply", "--base", site.path()}, delay);
+    if (r.killed) ++killed;
+    std::vector<std::string> odd =
+        WithoutTemporaries(NeitherOldNorNew(Snapshot(site.path()), old_tree, new_tree));
+    EXPECT_TRUE(odd.empty()) << what << ": " << Join(odd);
+    RunResult again = RunTovikctl({"apply", "--base", site.path()}, {});
+    EXPECT_EQ(again.exit_code, 0) << what << "\n" << again.err;
+    std::vector<std::string> differ = NeitherOldNorNew(Snapshot(site.path()), new_tree, new_tree);
+    EXPECT_TRUE(differ.empty()) << what << ": " << Join(differ);
+  }
+  std::printf("%d of %d runs killed before they ended (a clean run takes %ld us)\n", killed,
+              runs, took_us);
 }
 
 }  // namespace

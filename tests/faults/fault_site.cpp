@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/atomic_file.h"
@@ -68,6 +69,21 @@ void BuildSite(const std::string& base) {
   WriteFile(base + "Config/REPLACE.DAT", rules);
 }
 
+void BuildLargerSite(const std::string& base, int accounts) {
+  BuildSite(base);
+  std::string users = ReadFile(base + "Config/users.dat");
+  std::string rules = ReadFile(base + "Config/REPLACE.DAT");
+  for (int i = 0; i < accounts; ++i) {
+    std::string n = std::to_string(i + 3), dir = "U" + std::to_string(i);
+    users += "EMailName" + n + "=user" + std::to_string(i) + "\r\nDirectory" + n + "=" + dir + "\r\n";
+    MakeDirs(base + "Users/" + dir);
+    if (i % 10 == 0) WriteFile(base + "Users/" + dir + ".upd", "ACCOUNT=user" + std::to_string(i) + "\r\nNOTIFY=YES\r\n");
+    rules += "more" + std::to_string(i) + "=y\n";
+  }
+  WriteFile(base + "Config/users.dat", users);
+  WriteFile(base + "Config/REPLACE.DAT", rules);
+}
+
 Tree Snapshot(const std::string& base) {
   Tree out;
   Walk(base, "", out);
@@ -126,6 +142,32 @@ RunResult RunTovikctl(const std::vector<std::string>& args, const std::vector<st
   r.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.err = ReadFile(io / "err");
+  return r;
+}
+
+RunResult RunAndKillAfter(const std::vector<std::string>& args, long delay_us) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv;
+    std::string path = TOVIKCTL_PATH;
+    argv.push_back(path.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  usleep(static_cast<useconds_t>(delay_us));
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult r;
+  r.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 

@@ -11,6 +11,9 @@ namespace faults {
 // Config files in forms the sheet rewrites, an update file and Subscrbe.dat to merge,
 // files the sheet creates. Every mailbox exists already.
 void BuildSite(const std::string& base);
+// The same with `accounts` more accounts (each with its mailbox, every tenth with an
+// update file) and as many more replacement rules, so that an apply takes a while.
+void BuildLargerSite(const std::string& base, int accounts);
 
 // Every regular file below `base` (relative path -> bytes); directories as "path/".
 using Tree = std::map<std::string, std::string>;
@@ -29,6 +32,9 @@ struct RunResult {
 };
 // tovikctl with `args` and the fault library preloaded with `env` ("NAME=value").
 RunResult RunTovikctl(const std::vector<std::string>& args, const std::vector<std::string>& env);
+
+// tovikctl with `args`, killed after `delay_us` microseconds unless it ended before.
+RunResult RunAndKillAfter(const std::vector<std::string>& args, long delay_us);
 
 // How many writing steps an apply of a copy of the site takes.
 int CountSteps(const std::string& base);
