@@ -52,6 +52,34 @@ std::string RealTarget(const std::string& path) {
   return path;
 }
 
+// ".<name>.~<pid>.XXXXXX" beside `target`.
+std::string TemporaryTemplate(const std::string& target) {
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "." + base + ".~" + std::to_string(::getpid()) + ".XXXXXX";
+}
+
+// Removes the plain files in `dir` and then `dir`; false (nothing more removed) when it
+// holds anything else.
+bool RemoveFilledDirectory(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  std::vector<std::string> files;
+  bool plain = true;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::lstat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) plain = false;
+    files.push_back(name);
+  }
+  ::closedir(d);
+  if (!plain) return false;
+  for (const auto& name : files) ::unlink((dir + "/" + name).c_str());
+  return ::rmdir(dir.c_str()) == 0;
+}
+
 }  // namespace
 
 class AtomicFile::Existing {
@@ -67,16 +95,13 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   Discard();
   kept_unchanged_ = false;
   target_ = RealTarget(path);
-  size_t slash = target_.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   struct stat st;
   if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     error_ = Reason("open");
     return false;
   }
-  temp_ = dir + "." + base + ".~" + std::to_string(::getpid()) + ".XXXXXX";
+  temp_ = TemporaryTemplate(target_);
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     error_ = Reason("open");
@@ -188,7 +213,7 @@ bool AtomicFile::Commit() {
     StopComparing();
   }
   Flush();
-  if (!failed_ && synced_ && ::fsync(fd_) != 0) {
+  if (!failed_ && ::fsync(fd_) != 0) {
     failed_ = true;
     error_ = Reason("sync");
   }
@@ -233,6 +258,43 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   }
   if (!ok && error) *error = file.error();
   return ok;
+}
+
+AtomicDirectory::~AtomicDirectory() { Discard(); }
+
+bool AtomicDirectory::Create(const std::string& path) {
+  Discard();
+  target_ = path;
+  std::string made = TemporaryTemplate(path);
+  if (!::mkdtemp(made.data())) return false;
+  temp_ = made + "/";
+  ::chmod(made.c_str(), 0777 & ~CreationMask());
+  fd_ = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  return true;
+}
+
+bool AtomicDirectory::Commit() {
+  if (temp_.empty()) return false;
+  std::string made = temp_.substr(0, temp_.size() - 1);
+  if (::rename(made.c_str(), target_.c_str()) != 0) {
+    Discard();
+    return false;
+  }
+  temp_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  return true;
+}
+
+void AtomicDirectory::Discard() {
+  if (!temp_.empty()) RemoveFilledDirectory(temp_.substr(0, temp_.size() - 1));
+  temp_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 bool IsTemporaryFileName(std::string_view name, long* pid) {
@@ -284,10 +346,11 @@ int RemoveStaleTemporaries(const std::string& dir) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat held, named;
-    // Only a regular file nobody holds, and still the one opened.
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino && ::unlink(path.c_str()) == 0)
+    // Only a regular file or directory nobody holds, and still the one opened.
+    if (::fstat(fd, &held) == 0 && (S_ISREG(held.st_mode) || S_ISDIR(held.st_mode)) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+        (S_ISDIR(held.st_mode) ? RemoveFilledDirectory(path) : ::unlink(path.c_str()) == 0))
       ++removed;
     ::close(fd);
   }

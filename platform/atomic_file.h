@@ -32,9 +32,6 @@ class AtomicFile {
   // Flushes, syncs and renames over the target. False on any write error.
   bool Commit();
   void Discard();
-  // Without the sync (before Commit) a file written whole may still be lost to a power
-  // failure, but never stands half written after a run cut off.
-  void set_synced(bool synced) { synced_ = synced; }
 
   const std::string& error() const { return error_; }
   // After a successful Commit(): whether the file was left as it was.
@@ -58,7 +55,6 @@ class AtomicFile {
   std::string error_;
   int fd_ = -1;
   bool failed_ = false;
-  bool synced_ = true;
 };
 
 // Opens, writes and commits in one call. `error` (when given) receives the reason.
@@ -68,12 +64,37 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
 // Creates `path` empty or empties it (a marker file) in place; false on failure.
 bool CreateEmptyFile(const std::string& path);
 
+// A new directory filled beside its place under a temporary name of the same form and
+// renamed there whole, so that it never stands half filled. Locked while it is filled.
+class AtomicDirectory {
+ public:
+  AtomicDirectory() = default;
+  AtomicDirectory(const AtomicDirectory&) = delete;
+  AtomicDirectory& operator=(const AtomicDirectory&) = delete;
+  ~AtomicDirectory();  // removes an uncommitted directory and what was put in it
+
+  // Makes the temporary directory beside `path` (which names the directory to make, no
+  // trailing separator) with the usual mode under the umask; false when it cannot be.
+  bool Create(const std::string& path);
+  // The temporary directory, ending with the separator: where its files go.
+  const std::string& fill_path() const { return temp_; }
+  // Renames it into place; false (and it is removed) when that fails, for instance
+  // because the place was taken meanwhile.
+  bool Commit();
+  void Discard();
+
+ private:
+  std::string target_, temp_;
+  int fd_ = -1;
+};
+
 // Whether `name` (without directory) has the form of this program's temporary files;
 // `pid` receives the writer's process id.
 bool IsTemporaryFileName(std::string_view name, long* pid = nullptr);
-// Removes from `dir` the temporary files whose writers are gone: the process named in
-// the name no longer runs and nobody holds the file's lock. Nothing else is touched.
-// Returns how many were removed.
+// Removes from `dir` the temporary files and directories whose writers are gone: the
+// process named in the name no longer runs and nobody holds the lock. A directory goes
+// with the plain files in it, and only when it holds nothing else. Nothing else is
+// touched. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& dir);
 
 }  // namespace platform

@@ -33,18 +33,37 @@ bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings
   }
   if (index_.HasDirectory(name)) return true;  // an existing mailbox gets no welcome message
   std::string mailbox = users_dir_ + name;
-  // With a welcome message a failure shows itself at the lock file; without, it is only
-  // counted.
-  bool made = platform::CreateDirectoryLevel(mailbox);
   index_.Add(name, true);
-  if (!options_.create_welcome) return made;
-  return WriteWelcome(account, mailbox + platform::kSeparator, warnings);
+  // Without a welcome message a failure is only counted.
+  if (!options_.create_welcome) return platform::CreateDirectoryLevel(mailbox);
+  // With one, the mailbox is filled under a temporary name and renamed into place, so
+  // that a run cut off never leaves a mailbox without its welcome message; whatever
+  // could not be written, the mailbox itself is made. A failure to make it shows itself
+  // at the lock file.
+  platform::AtomicDirectory made;
+  if (!made.Create(mailbox)) {
+    warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
+    return false;
+  }
+  std::vector<Warning> filling;
+  bool welcomed = WriteWelcome(account, made.fill_path(), filling);
+  if (made.Commit()) {
+    warnings.insert(warnings.end(), filling.begin(), filling.end());
+    return welcomed;
+  }
+  // The place was taken meanwhile. A directory made there by another program gets the
+  // message in place, as it always did; anything else fails at the lock file.
+  if (platform::DirectoryPresent(mailbox))
+    return WriteWelcome(account, mailbox + platform::kSeparator, warnings);
+  warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
+  return false;
 }
 
 bool MailboxStep::WriteWelcome(const UserAccount& account, const std::string& mailbox,
                                std::vector<Warning>& warnings) {
   const std::string lock = mailbox + kWelcomeLockName;
   if (!WriteNewFile(lock, kWelcomeLockContent)) {
+    platform::RemoveFile(lock);  // a lock file made but not written is not left behind
     warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
     return false;
   }
@@ -54,17 +73,12 @@ bool MailboxStep::WriteWelcome(const UserAccount& account, const std::string& ma
   else
     message += BuiltInWelcomeBody(account);
   const std::string path = mailbox + kWelcomeMessageName;
-  // Written beside and renamed into place: the message never stands half written, even
-  // when the run is cut off. Not synced, as before: a site may get thousands at once.
-  platform::AtomicFile file;
-  file.set_synced(false);
-  bool written = file.Open(path);
-  if (written) {
-    file.Write(message);
-    written = file.Commit();
-  }
-  if (!written)
+  bool written = WriteNewFile(path, message);
+  if (!written) {
+    // A message that could not be written whole is not left behind half written.
+    platform::RemoveFile(path);
     warnings.push_back({kCreateFileFailedTitle, kMessageFileFailedText, /*not_written=*/true});
+  }
   platform::RemoveFile(lock);
   return written;
 }

@@ -81,6 +81,8 @@ AccountsWriteResult WriteUserAccounts(UserAccountStore& store, const std::string
   }
   result.written = true;
   result.complete = true;
+  // Mailboxes that a run cut off left half made under their temporary names go first.
+  platform::RemoveStaleTemporaries(users_dir);
   MailboxStep step(users_dir, welcome);
   for (auto it = store.accounts.rbegin(); it != store.accounts.rend(); ++it)
     if (!step.Run(*it, result.warnings)) result.complete = false;

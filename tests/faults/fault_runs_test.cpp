@@ -103,12 +103,16 @@ TEST_F(FaultRuns, EachFileThatCannotBeWrittenFailsTheRun) {
     TempDir site;
     BuildSite(site.path());
     std::string name = path.substr(path.rfind('/') + 1);
-    RunResult r = RunTovikctl({"apply", "--base", site.path()}, {"TOVIK_FAULT_FULL=/." + name});
+    bool config = path.rfind("Config/", 0) == 0;
+    // A Config file is written to its temporary file; a welcome message in place.
+    std::string full = config ? "/." + name + ".~" : "/" + name;
+    RunResult r = RunTovikctl({"apply", "--base", site.path()}, {"TOVIK_FAULT_FULL=" + full});
     EXPECT_EQ(r.exit_code, 1) << path << "\n" << r.err;
-    EXPECT_NE(r.err.find("Write File Failed: Could not write " + site / path +
-                         " (write: No space left on device). The file was left as it was."),
-              std::string::npos)
-        << path << "\n" << r.err;
+    std::string message =
+        config ? "Write File Failed: Could not write " + site / path +
+                     " (write: No space left on device). The file was left as it was."
+               : "Create File Failed: Could not create greeting message file";
+    EXPECT_NE(r.err.find(message), std::string::npos) << path << "\n" << r.err;
     Tree now = Snapshot(site.path());
     if (old_.count(path)) {
       EXPECT_EQ(now[path], old_.at(path)) << path;
@@ -116,7 +120,8 @@ TEST_F(FaultRuns, EachFileThatCannotBeWrittenFailsTheRun) {
       EXPECT_FALSE(now.count(path)) << path;
     }
     for (const auto& [other, other_bytes] : new_) {
-      bool merged = (path == "Config/users.dat" && other == "Users/ANN.upd") ||
+      // Without USERS.DAT written no mailbox is made; Subscrbe.dat goes with AUTOCC.DAT.
+      bool merged = (path == "Config/users.dat" && other.rfind("Users/ANN", 0) == 0) ||
                     (path == "Config/AUTOCC.DAT" && other == "Config/Subscrbe.dat");
       if (other != path && !merged) {
         EXPECT_EQ(now[other], other_bytes) << path << ": " << other;
@@ -124,6 +129,18 @@ TEST_F(FaultRuns, EachFileThatCannotBeWrittenFailsTheRun) {
     }
     ExpectOldOrNew(site.path(), /*temporaries_allowed=*/false, path);
   }
+  // The welcome message's lock file: the mailbox is made without a message, and no
+  // half-made lock file stays in it.
+  TempDir site;
+  BuildSite(site.path());
+  RunResult r = RunTovikctl({"apply", "--base", site.path()}, {"TOVIK_FAULT_FULL=/00000000.LCK"});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("Create File Failed: Could not create greeting message lock file"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(PathExists(site / "Users/ANN/"));
+  EXPECT_FALSE(PathExists(site / "Users/ANN/00000000.LCK"));
+  ExpectOldOrNew(site.path(), /*temporaries_allowed=*/false, "lock file");
 }
 
 // Mounts a small tmpfs at `dir`; false when this machine does not allow it.

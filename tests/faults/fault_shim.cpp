@@ -151,6 +151,15 @@ int mkostemp(char* templ, int flags) {
   return REAL(mkostemp)(templ, flags);
 }
 
+char* mkdtemp(char* templ) {
+  Step("mkdtemp", templ);
+  if (UnderReadOnly(templ)) {
+    errno = EROFS;
+    return NULL;
+  }
+  return REAL(mkdtemp)(templ);
+}
+
 int mkostemp64(char* templ, int flags) { return mkostemp(templ, flags); }
 int mkstemp(char* templ) { return mkostemp(templ, 0); }
 int mkstemp64(char* templ) { return mkostemp(templ, 0); }

@@ -40,16 +40,11 @@ void Walk(const std::string& base, const std::string& rel, Tree& out) {
   closedir(d);
 }
 
-std::string LastComponent(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 void BuildSite(const std::string& base) {
-  for (const char* d : {"Config", "Users", "Spool", "Outbox", "Safe", "BadMsgs", "Users/ANN",
-                        "Users/BOB"})
+  // ANN's mailbox is made at OK, with its welcome message.
+  for (const char* d : {"Config", "Users", "Spool", "Outbox", "Safe", "BadMsgs", "Users/BOB"})
     MakeDirs(base + d);
   WriteFile(base + "Config/users.dat",
             "EMailName1=ann\r\nFullName1=Ann Smith\r\nDirectory1=ANN\r\nPassword1=0123\r\n"
@@ -111,8 +106,18 @@ std::vector<std::string> NeitherOldNorNew(const Tree& now, const Tree& old, cons
 
 std::vector<std::string> WithoutTemporaries(const std::vector<std::string>& paths) {
   std::vector<std::string> out;
-  for (const auto& p : paths)
-    if (!platform::IsTemporaryFileName(LastComponent(p))) out.push_back(p);
+  for (const auto& p : paths) {
+    // A temporary file, a temporary directory or a file in one.
+    bool temporary = false;
+    size_t begin = 0;
+    while (begin < p.size()) {
+      size_t end = p.find('/', begin);
+      if (end == std::string::npos) end = p.size();
+      if (platform::IsTemporaryFileName(p.substr(begin, end - begin))) temporary = true;
+      begin = end + 1;
+    }
+    if (!temporary) out.push_back(p);
+  }
   return out;
 }
 

@@ -9,7 +9,7 @@
 namespace faults {
 
 // Config files in forms the sheet rewrites, an update file and Subscrbe.dat to merge,
-// files the sheet creates. Every mailbox exists already.
+// files the sheet creates, a mailbox to make with its welcome message.
 void BuildSite(const std::string& base);
 // The same with `accounts` more accounts (each with its mailbox, every tenth with an
 // update file) and as many more replacement rules, so that an apply takes a while.

@@ -163,10 +163,14 @@ TEST(TemporaryFiles, OnlyThoseOfGoneWritersAreRemoved) {
       {".USERS.DAT.~" + dead + ".AbC12", false},
   };
   for (const Case& c : files) WriteFile(dir / c.name, "x");
-  // A directory and a symbolic link of the same form are never touched.
-  const std::string as_dir = ".DOMAIN.DAT.~" + dead + ".qqqqqq";
-  const std::string as_link = ".CONNECT.DAT.~" + dead + ".llllll";
+  // A directory of that form goes with its plain files (a mailbox half made); one that
+  // holds anything else, and a symbolic link, are never touched.
+  const std::string as_dir = ".ANN.~" + dead + ".qqqqqq";
   testing_support::MakeDirs(dir / as_dir);
+  WriteFile(dir / as_dir + "/00000000.MSG", "half");
+  const std::string with_subdir = ".BOB.~" + dead + ".rrrrrr";
+  testing_support::MakeDirs(dir / with_subdir + "/inner");
+  const std::string as_link = ".CONNECT.DAT.~" + dead + ".llllll";
   ASSERT_EQ(symlink((dir / "USERS.DAT").c_str(), (dir / as_link).c_str()), 0);
   // One whose lock is still held (by a writer on another machine, say) stays.
   const std::string locked = ".REPLACE.DAT.~" + dead + ".kkkkkk";
@@ -174,9 +178,10 @@ TEST(TemporaryFiles, OnlyThoseOfGoneWritersAreRemoved) {
   int fd = open((dir / locked).c_str(), O_RDONLY);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
 
-  EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 2);
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 3);
   for (const Case& c : files) EXPECT_EQ(PathExists(dir / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(PathExists(dir / as_dir));
+  EXPECT_FALSE(PathExists(dir / as_dir));
+  EXPECT_TRUE(PathExists(dir / with_subdir + "/inner"));
   EXPECT_TRUE(PathExists(dir / as_link));
   EXPECT_TRUE(PathExists(dir / locked));
   EXPECT_EQ(ReadFile(dir / "USERS.DAT"), "x");
