@@ -19,9 +19,9 @@ void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const Read
   if (kept_) page.ui().MessageBox(CutShortWarning(path()));
 }
 
-void PageFile::Write(ui::Dialog& page, Writer write) const {
-  if (kept_) return;
-  if (!guard_.MayReplace(page.ui(), writes_)) return;
+bool PageFile::Write(ui::Dialog& page, Writer write) const {
+  if (kept_) return false;
+  if (!guard_.MayReplace(page.ui(), writes_)) return false;
   WriteNowOrBehind(writes_, page.ui(), [path = path(), write = std::move(write), guard = guard_] {
     std::string error;
     if (write(&error)) {
@@ -30,6 +30,7 @@ void PageFile::Write(ui::Dialog& page, Writer write) const {
     }
     return std::vector<Warning>{WriteFailedWarning(path, error)};
   });
+  return true;
 }
 
 std::string TrimWhiteSpace(std::string_view text) {

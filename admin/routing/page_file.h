@@ -41,8 +41,9 @@ class PageFile {
   // The apply goes on either way. `write` must hold by value what it writes, or refer only
   // to what stays unchanged until the sheet has finished applying.
   // Writes the file; false with the reason in `error` when it could not be written.
+  // Returns whether `write` was run or handed on.
   using Writer = std::function<bool(std::string* error)>;
-  void Write(ui::Dialog& page, Writer write) const;
+  bool Write(ui::Dialog& page, Writer write) const;
 
  private:
   std::string name_;
