@@ -2,10 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,8 +303,7 @@ bool IsTemporaryFileName(std::string_view name, long* pid) {
   if (name.size() < 1 + 1 + 2 + 1 + 1 + kRandom || name[0] != '.') return false;
   std::string_view random = name.substr(name.size() - kRandom);
   for (char c : random)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-      return false;
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   std::string_view rest = name.substr(0, name.size() - kRandom);
   if (rest.back() != '.') return false;
   rest.remove_suffix(1);

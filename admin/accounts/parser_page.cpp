@@ -95,8 +95,8 @@ bool CProgPageParser::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
   if (!guard_.MayReplace(ui(), writes_)) return true;  // the other program's file is kept
   WriteNowOrBehind(writes_, ui(),
-                   [dir = config_dir_, to = Rules(kIdDestinationList),
-                    from = Rules(kIdSourceList), guard = guard_] {
+                   [dir = config_dir_, to = Rules(kIdDestinationList), from = Rules(kIdSourceList),
+                    guard = guard_] {
                      SaveResult result = WriteParseFile(dir, to, from);
                      if (result.written) guard.Replaced();
                      return result.warnings;

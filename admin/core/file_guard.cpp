@@ -14,8 +14,7 @@ void FileGuard::Remember(const std::string& config_dir, std::string_view name) {
   Remember(config_dir, name, IdentifyConfigFile(config_dir, name));
 }
 
-void FileGuard::Remember(const std::string& config_dir, std::string_view name,
-                         FileIdentity read) {
+void FileGuard::Remember(const std::string& config_dir, std::string_view name, FileIdentity read) {
   state_ = std::make_shared<State>();
   state_->dir = config_dir;
   state_->name = name;

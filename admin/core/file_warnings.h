@@ -20,9 +20,7 @@ struct Warning {
   // It tells of something the apply had to write and did not (the command line then
   // reports failure). Not part of what is shown, so not compared.
   bool not_written = false;
-  bool operator==(const Warning& other) const {
-    return title == other.title && text == other.text;
-  }
+  bool operator==(const Warning& other) const { return title == other.title && text == other.text; }
   // As a message box: warning icon and an OK button.
   operator ui::MessageRequest() const { return {title, text, ui::Icon::Warning, ui::Buttons::Ok}; }
 };

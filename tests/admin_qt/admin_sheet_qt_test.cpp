@@ -75,7 +75,8 @@ TEST(AdminSheetQt, FileChangedWhileOpenIsAskedAbout) {
     bool replaced;
   };
   const std::string other = "[Aliasing]\r\nAlias1=other\r\nAliasMap1=x\r\n";
-  for (const Case& c : {Case{Reply::Escape, false}, Case{Reply::Enter, false}, Case{Reply::Yes, true}}) {
+  for (const Case& c :
+       {Case{Reply::Escape, false}, Case{Reply::Enter, false}, Case{Reply::Yes, true}}) {
     tovik::EnsureApplication();
     testing_support::AdminFixture f;
     f.MakeTree();

@@ -2,8 +2,8 @@
 // change, the question, and the sheet asking once per file in tab order.
 #include "admin/core/file_guard.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,8 +70,9 @@ TEST(FileGuard, EveryKindOfChangeIsAskedAbout) {
       ASSERT_EQ(ui.messages().size(), 1u) << c.what;
       const ui::MessageRequest& q = ui.messages()[0].request;
       EXPECT_EQ(q.title, "File Changed");
-      EXPECT_EQ(q.text, path + " was changed by another program after it was read.  Replace "
-                               "it with the changes made here?");
+      EXPECT_EQ(q.text, path +
+                            " was changed by another program after it was read.  Replace "
+                            "it with the changes made here?");
       EXPECT_EQ(q.buttons, ui::Buttons::YesNo);
       EXPECT_EQ(q.default_answer, ui::Answer::No);
       EXPECT_EQ(may, answer == ui::Answer::Yes) << c.what;
@@ -113,10 +114,9 @@ TEST(FileGuard, AskedOnceAndSilentAfterTheSheetReplacedIt) {
 class ChangedOnTheSheet : public ::testing::Test {
  protected:
   // In tab order: the files the pages write, then TOVIK.DAT after the sheet.
-  const std::vector<std::string> files_ = {"CONNECT.DAT", "DOMAIN.DAT", "SCHEDULE.DAT",
-                                           "USERS.DAT",   "ALIAS.DAT",  "REPLACE.DAT",
-                                           "AUTOCC.DAT",  "RESPOND.DAT", "PARSE.DAT",
-                                           "TOVIK.DAT"};
+  const std::vector<std::string> files_ = {
+      "CONNECT.DAT", "DOMAIN.DAT", "SCHEDULE.DAT", "USERS.DAT", "ALIAS.DAT",
+      "REPLACE.DAT", "AUTOCC.DAT", "RESPOND.DAT",  "PARSE.DAT", "TOVIK.DAT"};
   void Build(AdminFixture& f) {
     f.MakeTree();
     testing_support::MakeDirs(f.dir / "Users/ANN");

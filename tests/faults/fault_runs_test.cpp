@@ -79,7 +79,7 @@ TEST_F(FaultRuns, FullDiskAtEveryFillLevel) {
     TempDir site;
     BuildSite(site.path());
     RunResult r = RunTovikctl({"apply", "--base", site.path()},
-                        {"TOVIK_FAULT_SPACE=" + std::to_string(space)});
+                              {"TOVIK_FAULT_SPACE=" + std::to_string(space)});
     std::string what = "space " + std::to_string(space);
     ASSERT_FALSE(r.killed) << what;
     ExpectOldOrNew(site.path(), /*temporaries_allowed=*/false, what);
@@ -186,8 +186,8 @@ TEST_F(FaultRuns, FullTmpfsAtManyFillLevels) {
 TEST_F(FaultRuns, ReadOnlyConfigKeepsEveryFileAndFails) {
   TempDir site;
   BuildSite(site.path());
-  RunResult r = RunTovikctl({"apply", "--base", site.path()},
-                      {"TOVIK_FAULT_READONLY=" + site / "Config/"});
+  RunResult r =
+      RunTovikctl({"apply", "--base", site.path()}, {"TOVIK_FAULT_READONLY=" + site / "Config/"});
   EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_NE(r.err.find("Write File Failed: Could not write " + site.path() + "Config/"),
             std::string::npos)
@@ -239,7 +239,7 @@ TEST_F(FaultRuns, FileReplacedBetweenReadAndOkIsKept) {
     BuildSite(site.path());
     std::string path = site / ("Config/" + c.file);
     RunResult r = RunTovikctl({"apply", "--base", site.path()},
-                        {"TOVIK_FAULT_CHANGE=" + path, "TOVIK_FAULT_CHANGE_TO=" + c.other});
+                              {"TOVIK_FAULT_CHANGE=" + path, "TOVIK_FAULT_CHANGE_TO=" + c.other});
     EXPECT_EQ(r.exit_code, 1) << c.file << "\n" << r.err;
     EXPECT_NE(r.err.find("File Changed: " + path +
                          " was changed by another program after it was read.  Replace it "
@@ -280,8 +280,8 @@ TEST_F(FaultRuns, KilledAtEveryWriteStepTheNextRunFinishesTheJob) {
     TempDir site;
     BuildSite(site.path());
     std::string what = "killed at step " + std::to_string(k);
-    RunResult r = RunTovikctl({"apply", "--base", site.path()},
-                        {"TOVIK_FAULT_KILL_AT=" + std::to_string(k)});
+    RunResult r =
+        RunTovikctl({"apply", "--base", site.path()}, {"TOVIK_FAULT_KILL_AT=" + std::to_string(k)});
     if (r.killed) ++killed;
     ExpectOldOrNew(site.path(), /*temporaries_allowed=*/true, what);
     RunResult again = RunTovikctl({"apply", "--base", site.path()}, {});
@@ -326,8 +326,8 @@ TEST(FaultRunsLonger, DISABLED_KilledAtRandomMomentsTheNextRunFinishesTheJob) {
     std::vector<std::string> differ = NeitherOldNorNew(Snapshot(site.path()), new_tree, new_tree);
     EXPECT_TRUE(differ.empty()) << what << ": " << Join(differ);
   }
-  std::printf("%d of %d runs killed before they ended (a clean run takes %ld us)\n", killed,
-              runs, took_us);
+  std::printf("%d of %d runs killed before they ended (a clean run takes %ld us)\n", killed, runs,
+              took_us);
 }
 
 }  // namespace

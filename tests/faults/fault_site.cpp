@@ -60,7 +60,8 @@ void BuildSite(const std::string& base) {
   WriteFile(base + "Config/TOVIK.DAT",
             "primarydomain=  example.org  \r\nLogToFile=Yes\r\nSafeFileTTL=1\r\n");
   std::string rules = "[Replace]\r\n";
-  for (int i = 0; i < 3000; ++i) rules += "rule" + std::to_string(i) + "=x" + std::to_string(i) + "\n";
+  for (int i = 0; i < 3000; ++i)
+    rules += "rule" + std::to_string(i) + "=x" + std::to_string(i) + "\n";
   WriteFile(base + "Config/REPLACE.DAT", rules);
 }
 
@@ -70,9 +71,12 @@ void BuildLargerSite(const std::string& base, int accounts) {
   std::string rules = ReadFile(base + "Config/REPLACE.DAT");
   for (int i = 0; i < accounts; ++i) {
     std::string n = std::to_string(i + 3), dir = "U" + std::to_string(i);
-    users += "EMailName" + n + "=user" + std::to_string(i) + "\r\nDirectory" + n + "=" + dir + "\r\n";
+    users +=
+        "EMailName" + n + "=user" + std::to_string(i) + "\r\nDirectory" + n + "=" + dir + "\r\n";
     MakeDirs(base + "Users/" + dir);
-    if (i % 10 == 0) WriteFile(base + "Users/" + dir + ".upd", "ACCOUNT=user" + std::to_string(i) + "\r\nNOTIFY=YES\r\n");
+    if (i % 10 == 0)
+      WriteFile(base + "Users/" + dir + ".upd",
+                "ACCOUNT=user" + std::to_string(i) + "\r\nNOTIFY=YES\r\n");
     rules += "more" + std::to_string(i) + "=y\n";
   }
   WriteFile(base + "Config/users.dat", users);
