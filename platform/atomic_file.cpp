@@ -328,14 +328,21 @@ bool ProcessRuns(long pid) {
 
 }  // namespace
 
-int RemoveStaleTemporaries(const std::string& dir) {
+int RemoveStaleTemporaries(const std::string& dir, std::string_view target) {
+  std::string own;  // the names' start when limited to one file's temporaries
+  if (!target.empty()) {
+    own.push_back('.');
+    own.append(target);
+    own.append(".~");
+  }
   std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   DIR* d = ::opendir(prefix.empty() ? "." : prefix.c_str());
   if (!d) return 0;
   std::vector<std::string> candidates;
   while (dirent* e = ::readdir(d)) {
     long pid = 0;
-    if (IsTemporaryFileName(e->d_name, &pid) && pid != ::getpid() && !ProcessRuns(pid))
+    if (IsTemporaryFileName(e->d_name, &pid) && pid != ::getpid() && !ProcessRuns(pid) &&
+        std::string_view(e->d_name).substr(0, own.size()) == own)
       candidates.emplace_back(e->d_name);
   }
   ::closedir(d);

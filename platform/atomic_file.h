@@ -94,7 +94,8 @@ bool IsTemporaryFileName(std::string_view name, long* pid = nullptr);
 // Removes from `dir` the temporary files and directories whose writers are gone: the
 // process named in the name no longer runs and nobody holds the lock. A directory goes
 // with the plain files in it, and only when it holds nothing else. Nothing else is
-// touched. Returns how many were removed.
-int RemoveStaleTemporaries(const std::string& dir);
+// touched. With `target`, only those of that file (in a directory shared with other
+// programs). Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& dir, std::string_view target = {});
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/settings_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -189,6 +190,27 @@ TEST(TemporaryFiles, OnlyThoseOfGoneWritersAreRemoved) {
   EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 1);
   EXPECT_FALSE(PathExists(dir / locked));
   EXPECT_EQ(RemoveStaleTemporaries(dir / "missing/"), 0);
+
+  // Limited to one file's temporaries, the others stay.
+  const std::string users = ".USERS.DAT.~" + dead + ".uuuuuu";
+  const std::string alias = ".ALIAS.DAT.~" + dead + ".aaaaaa";
+  WriteFile(dir / users, "x");
+  WriteFile(dir / alias, "x");
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path(), "USERS.DAT"), 1);
+  EXPECT_FALSE(PathExists(dir / users));
+  EXPECT_TRUE(PathExists(dir / alias));
+}
+
+// The per-user store removes what a cut-off write of its own file left.
+TEST(TemporaryFiles, StoreRemovesItsOwnLeftovers) {
+  TempDir dir;
+  const std::string dead = std::to_string(DeadPid());
+  WriteFile(dir / (".ADMIN.ini.~" + dead + ".abcdef"), "half");
+  WriteFile(dir / (".other.ini.~" + dead + ".abcdef"), "someone else's");
+  auto store = platform::OpenUserStore("ADMIN", dir.path());
+  ASSERT_TRUE(store->SetString("Config", "ConfigDir", "/srv/tovik/"));
+  EXPECT_EQ(Names(dir.path()),
+            (std::vector<std::string>{".other.ini.~" + dead + ".abcdef", "ADMIN.ini"}));
 }
 
 // A writer killed while its temporary file is open leaves it; the next cleaner removes
