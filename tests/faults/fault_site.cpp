@@ -135,9 +135,8 @@ RunResult RunTovikctl(const std::vector<std::string>& args, const std::vector<st
     dup2(null, 1);
     dup2(err, 2);
     setenv("LD_PRELOAD", FAULT_SHIM_PATH, 1);
-    // A sanitizer build of tovikctl must accept a library loaded ahead of its runtime;
-    // apply leaves its pages to the process exit on purpose, which is no leak.
-    std::string asan = "verify_asan_link_order=0:detect_leaks=0";
+    // A sanitizer build of tovikctl must accept a library loaded ahead of its runtime.
+    std::string asan = "verify_asan_link_order=0";
     if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
