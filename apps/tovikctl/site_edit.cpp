@@ -157,9 +157,11 @@ int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>
     if (!closed || refused) return 1;
     if (tovik::FormatGlobalSettings(admin.app().settings()) != settings_before)
       return admin.WriteSettings() ? 0 : 1;
-    if (changed.empty()) return 0;  // nothing changed: nothing is written
-    platform::CreateEmptyFile(admin.app().base_dir() + tovik::kResetMarkerFile);
-    return 0;
+    // TOVIK.DAT stays as it is; the marker follows the pages' files, as after OK. Any
+    // write that was not made (or a changed file kept) makes the exit status 1.
+    bool marked = changed.empty() ||
+                  platform::CreateEmptyFile(admin.app().base_dir() + tovik::kResetMarkerFile);
+    return marked && !admin.AnythingNotWritten() ? 0 : 1;
   });
 }
 
