@@ -2,7 +2,6 @@
 // pressed at once, on the base directory given.
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/headless_admin.h"
-#include "apps/tovikctl/heap_setup.h"
 
 namespace tovikctl {
 namespace {
@@ -20,7 +19,6 @@ int RunApply(const Args& args) {
     }
   }
   if (base.empty()) return UsageError("apply", "--base DIR is required");
-  PrepareHeapForLargeRun();
 
   // The process ends right after the command: its memory goes back with the exit, so
   // the pages and every row of their lists are not torn down one by one (on a large
