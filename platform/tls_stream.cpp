@@ -6,9 +6,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -39,6 +41,43 @@ std::string LibraryError() {
   char text[256];
   ERR_error_string_n(e, text, sizeof text);
   return text;
+}
+
+// The socket under the session, written with MSG_NOSIGNAL: a peer that has closed must
+// give an error, not a SIGPIPE that ends the program.
+int SocketWrite(BIO* bio, const char* data, int size) {
+  int fd = static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(bio)));
+  BIO_clear_retry_flags(bio);
+  ssize_t n = ::send(fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+    BIO_set_retry_write(bio);
+  return static_cast<int>(n);
+}
+
+int SocketRead(BIO* bio, char* data, int size) {
+  int fd = static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(bio)));
+  BIO_clear_retry_flags(bio);
+  ssize_t n = ::recv(fd, data, static_cast<size_t>(size), 0);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_read(bio);
+  return static_cast<int>(n);
+}
+
+long SocketControl(BIO*, int command, long, void*) { return command == BIO_CTRL_FLUSH ? 1 : 0; }
+
+BIO* NewSocketBio(int fd) {
+  static BIO_METHOD* method = [] {
+    BIO_METHOD* m =
+        BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "socket without SIGPIPE");
+    BIO_meth_set_write(m, SocketWrite);
+    BIO_meth_set_read(m, SocketRead);
+    BIO_meth_set_ctrl(m, SocketControl);
+    return m;
+  }();
+  BIO* bio = BIO_new(method);
+  if (!bio) return nullptr;
+  BIO_set_data(bio, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
+  BIO_set_init(bio, 1);
+  return bio;
 }
 
 bool IsIpAddress(const std::string& host) {
@@ -119,8 +158,9 @@ bool TlsStream::StartTls(TlsProblem& problem) {
   }
   // From here the socket does not block: every wait is a bounded poll.
   int flags = ::fcntl(fd, F_GETFL, 0);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0 || SSL_set_fd(ssl_, fd) != 1)
-    return Fail(problem, TlsFailure::NotTls, "the socket cannot be used");
+  BIO* bio = flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0 ? nullptr : NewSocketBio(fd);
+  if (!bio) return Fail(problem, TlsFailure::NotTls, "the socket cannot be used");
+  SSL_set_bio(ssl_, bio, bio);
 
   const auto deadline = Clock::now() + std::chrono::milliseconds(settings_.handshake_timeout_ms);
   ERR_clear_error();
