@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "sendclient/client_settings.h"
+#include "sendclient/message_box.h"
 
 namespace tovik {
 
@@ -24,5 +25,9 @@ const char* StandardPort(Security security);
 
 // TLSCertificateCheck: off only for a value beginning with N or n.
 bool CertificateCheckOn(const ClientSettings& settings);
+
+// The warning a send shows (once in the window) when a secured connection will take
+// any certificate; nullopt when the certificate is checked or nothing is secured.
+std::optional<MessageBoxText> CertificateCheckWarning(const ClientSettings& settings);
 
 }  // namespace tovik
