@@ -54,8 +54,13 @@ struct Connection {
   }
 
   // The server's side of the handshake; false when the client broke it off.
-  bool Accept(const std::string& key_pem, const std::string& cert_pem) {
+  bool Accept(const std::string& key_pem, const std::string& cert_pem, int max_version) {
     ctx = SSL_CTX_new(TLS_server_method());
+    if (max_version) {
+      SSL_CTX_set_security_level(ctx, 0);  // old protocols are allowed to be offered
+      SSL_CTX_set_min_proto_version(ctx, 0);
+      SSL_CTX_set_max_proto_version(ctx, max_version);
+    }
     BIO* bio = BIO_new_mem_buf(cert_pem.data(), static_cast<int>(cert_pem.size()));
     X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
@@ -181,8 +186,11 @@ void ScriptedSmtpServer::Session(int fd) {
       case TlsFault::Injected:
         break;
     }
-    if (!conn.Accept(script_.tls_key, script_.tls_certificate)) return false;
+    if (!conn.Accept(script_.tls_key, script_.tls_certificate, script_.tls_max_version))
+      return false;
     secured_ = true;
+    if (const char* name = SSL_get_servername(conn.ssl, TLSEXT_NAMETYPE_host_name))
+      server_name_ = name;
     return true;
   };
   if (script_.silent_from == 0) return drain();

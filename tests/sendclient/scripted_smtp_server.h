@@ -46,6 +46,7 @@ class ScriptedSmtpServer {
       Silent,    // never answers the handshake
       Injected,  // a reply line sent right behind the 220 to STARTTLS, in the clear
     } tls_fault = TlsFault::None;
+    int tls_max_version = 0;  // e.g. TLS1_1_VERSION: offers nothing newer; 0: any
   };
 
   explicit ScriptedSmtpServer(Script script);
@@ -59,6 +60,8 @@ class ScriptedSmtpServer {
   static std::vector<std::string> DefaultAuth(const std::string& line, int step);
   // Whether the session reached a TLS session (after Received()).
   bool secured() const { return secured_; }
+  // The host name the client named in its handshake (SNI); empty when none.
+  std::string server_name() const { return server_name_; }
 
  private:
   void Serve();
@@ -71,6 +74,7 @@ class ScriptedSmtpServer {
   std::mutex mutex_;
   std::string received_;
   bool secured_ = false;
+  std::string server_name_;
 };
 
 }  // namespace sendclient_testing

@@ -3,6 +3,7 @@
 // and AUTH LOGIN, the refusals, certificate failures, servers that spoil the handshake,
 // and everything refused before a connection. The password must never reach a message.
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 #include <stdlib.h>
 
 #include <string>
@@ -327,6 +328,38 @@ TEST_F(SecureSendTest, ServersThatSpoilTheHandshakeGiveAClearOutcomeInTime) {
     EXPECT_EQ(received.find("MAIL"), std::string::npos);
     EXPECT_EQ(message.attachments.size(), 1u);
     ExpectNoPassword(shown);
+  }
+}
+
+TEST_F(SecureSendTest, NamesTheHostInTheHandshakeAndRefusesProtocolsBeforeTls12) {
+  struct Case {
+    const char* host;
+    int max_version;
+    bool sent;
+    const char* server_name;
+  };
+  const Case cases[] = {
+      {"localhost", 0, true, "localhost"},
+      {"127.0.0.1", 0, true, ""},  // an address is never sent as a name
+      {"localhost", TLS1_2_VERSION, true, "localhost"},
+      {"localhost", TLS1_1_VERSION, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.max_version));
+    settings.Security = "TLS";
+    settings.SMTPHost = c.host;
+    auto script = Tls(true);
+    script.tls_max_version = c.max_version;
+    ScriptedSmtpServer server(script);
+    OutgoingMessage message{"c@y.org", "Hi", "t", {}};
+    EXPECT_EQ(Send(server, message),
+              c.sent ? SendOutcome::Sent : SendOutcome::SecureConnectionFailed)
+        << shown;
+    server.Received();
+    EXPECT_EQ(server.server_name(), c.server_name);
+    if (!c.sent) {
+      EXPECT_NE(shown.find("protocol"), std::string::npos) << shown;
+    }
   }
 }
 
