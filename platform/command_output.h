@@ -18,7 +18,8 @@ struct CommandResult {
 };
 
 // `command` is given to /bin/sh -c exactly as the user wrote it; standard input is
-// /dev/null, standard error is the caller's.
+// /dev/null, standard error is the caller's. After the time-out the shell is killed
+// (programs it started itself are left to end on their own).
 CommandResult RunForFirstLine(const std::string& command, int timeout_ms);
 
 }  // namespace platform

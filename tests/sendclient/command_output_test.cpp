@@ -40,7 +40,9 @@ TEST(CommandOutputTest, TakesTheFirstLineAndTellsHowTheCommandEnded) {
 }
 
 TEST(CommandOutputTest, ACommandThatHangsIsEndedAfterTheTimeOut) {
-  for (const char* command : {"sleep 30", "exec >&-; sleep 30", "echo early; sleep 30"}) {
+  // exec: the shell itself becomes the waiting program, the one that is ended.
+  for (const char* command :
+       {"exec sleep 30", "exec >&-; exec sleep 30", "echo early; exec sleep 30"}) {
     CommandResult r = RunForFirstLine(command, 300);
     EXPECT_TRUE(r.timed_out) << command;
     EXPECT_FALSE(r.succeeded()) << command;
