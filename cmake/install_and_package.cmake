@@ -41,18 +41,44 @@ if(tovik_dist_targets)
 endif()
 
 # --- Install rules ------------------------------------------------------------------
+# Installed programs carry names no other package uses: target=installed name.
+set(TOVIK_INSTALLED_NAMES
+    admin=tovik-admin setup=tovik-setup Flink32=flink32 Flink16=flink16 tovikctl=tovikctl)
+foreach(pair IN LISTS TOVIK_INSTALLED_NAMES)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 program)
+  list(GET pair 1 installed)
+  set(TOVIK_INSTALLED_NAME_${program} ${installed})
+endforeach()
+
+# Installs a program under another name; stripped, as install(TARGETS) would, when the
+# installation strips (`cmake --install --strip`, the package).
+function(tovik_install_program target name destination)
+  install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${destination} RENAME ${name})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${name}\"
+                      RESULT_VARIABLE tovik_strip_result)
+      if(tovik_strip_result)
+        message(FATAL_ERROR \"could not strip ${destination}/${name}\")
+      endif()
+    endif()")
+endfunction()
+
 # Programs in bin/. setup lives with its disks in libexec/tovik/disks, where the other
-# programs appear under their disk names as links into bin/; bin/setup links to it, and
-# as setup opens its sources beside its own file, it installs from the packaged programs.
+# programs appear under their disk names as links into bin/; bin/tovik-setup links to
+# it, and as setup opens its sources beside its own file, it installs from the packaged
+# programs.
 set(TOVIK_DISKS_DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tovik/disks)
 file(RELATIVE_PATH tovik_disks_to_bin /${TOVIK_DISKS_DESTINATION} /${CMAKE_INSTALL_BINDIR})
 file(RELATIVE_PATH tovik_bin_to_disks /${CMAKE_INSTALL_BINDIR} /${TOVIK_DISKS_DESTINATION})
 set(tovik_links_dir ${PROJECT_BINARY_DIR}/install-links)
-file(MAKE_DIRECTORY ${tovik_links_dir}/bin ${tovik_links_dir}/disks)
+file(MAKE_DIRECTORY ${tovik_links_dir}/bin ${tovik_links_dir}/disks ${tovik_links_dir}/man)
 
 foreach(program admin Flink32 Flink16 tovikctl)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    tovik_install_program(${program} ${TOVIK_INSTALLED_NAME_${program}} ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
 foreach(pair IN LISTS TOVIK_DISK_NAMES)
@@ -60,21 +86,22 @@ foreach(pair IN LISTS TOVIK_DISK_NAMES)
   list(GET pair 0 program)
   list(GET pair 1 disk_name)
   if(TARGET ${program})
-    file(CREATE_LINK ${tovik_disks_to_bin}/${program} ${tovik_links_dir}/disks/${disk_name}
-         SYMBOLIC)
+    file(CREATE_LINK ${tovik_disks_to_bin}/${TOVIK_INSTALLED_NAME_${program}}
+         ${tovik_links_dir}/disks/${disk_name} SYMBOLIC)
     install(FILES ${tovik_links_dir}/disks/${disk_name} DESTINATION ${TOVIK_DISKS_DESTINATION})
   endif()
 endforeach()
 if(TARGET setup)
-  install(TARGETS setup RUNTIME DESTINATION ${TOVIK_DISKS_DESTINATION})
-  file(CREATE_LINK ${tovik_bin_to_disks}/setup ${tovik_links_dir}/bin/setup SYMBOLIC)
-  install(FILES ${tovik_links_dir}/bin/setup DESTINATION ${CMAKE_INSTALL_BINDIR})
+  tovik_install_program(setup setup ${TOVIK_DISKS_DESTINATION})
+  file(CREATE_LINK ${tovik_bin_to_disks}/setup ${tovik_links_dir}/bin/tovik-setup SYMBOLIC)
+  install(FILES ${tovik_links_dir}/bin/tovik-setup DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 if(TOVIK_NLM_PATH)
   install(FILES ${TOVIK_NLM_PATH} DESTINATION ${TOVIK_DISKS_DESTINATION} RENAME TOVIK.NLM)
 endif()
 
-# Desktop entries and icons of the window programs.
+# Desktop entries, AppStream metadata and icons of the window programs.
+set(TOVIK_ICON_SIZES 16 22 24 32 48 64 128 256)
 foreach(pair admin=tovik-admin Flink32=tovik-flink32 setup=tovik-setup)
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 program)
@@ -84,32 +111,91 @@ foreach(pair admin=tovik-admin Flink32=tovik-flink32 setup=tovik-setup)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${entry}.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    foreach(size IN LISTS TOVIK_ICON_SIZES)
+      install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/${entry}.png
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+  endif()
+endforeach()
+foreach(pair admin=example.tovik.admin Flink32=example.tovik.flink32)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 program)
+  list(GET pair 1 component)
+  if(TARGET ${program})
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/metainfo/${component}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   endif()
 endforeach()
 
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/man/tovikctl.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/tovikctl DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# Manual pages, compressed as Debian installs them (gzip -n: no time stamp, so the
+# bytes depend on the page alone). flink16 shares the page of flink32.
+find_program(TOVIK_GZIP gzip REQUIRED)
+set(tovik_man_pages)
+foreach(pair admin=tovik-admin setup=tovik-setup Flink32=flink32 tovikctl=tovikctl)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 program)
+  list(GET pair 1 page)
+  if(TARGET ${program})
+    set(source ${PROJECT_SOURCE_DIR}/packaging/man/${page}.1)
+    set(compressed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
+    add_custom_command(OUTPUT ${compressed}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                       COMMAND sh -c "'${TOVIK_GZIP}' -9 -n -c '${source}' > '${compressed}'"
+                       DEPENDS ${source} VERBATIM)
+    list(APPEND tovik_man_pages ${compressed})
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+if(TARGET Flink16)
+  file(CREATE_LINK flink32.1.gz ${tovik_links_dir}/man/flink16.1.gz SYMBOLIC)
+  install(FILES ${tovik_links_dir}/man/flink16.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+add_custom_target(tovik_man_pages ALL DEPENDS ${tovik_man_pages})
+
+# The package's documentation: copyright, changelog, the installation guide.
+set(TOVIK_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tovik-tools)
+set(tovik_changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${tovik_changelog}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+                   COMMAND sh -c "'${TOVIK_GZIP}' -9 -n -c '${PROJECT_SOURCE_DIR}/packaging/debian/changelog' > '${tovik_changelog}'"
+                   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog VERBATIM)
+add_custom_target(tovik_changelog ALL DEPENDS ${tovik_changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${tovik_changelog}
+        DESTINATION ${TOVIK_DOC_DESTINATION})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tovik-tools OPTIONAL)
+              ${PROJECT_SOURCE_DIR}/docs/configuration-document.md
+              ${PROJECT_SOURCE_DIR}/docs/configuration-document.schema.json
+        DESTINATION ${TOVIK_DOC_DESTINATION})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/tovikctl
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # --- Debian package ------------------------------------------------------------------
+# `scripts/package.sh` builds it from a Release configuration; `(cd build && cpack)`
+# packages any build tree. Either way the programs are stripped as they are installed.
+set(TOVIK_PACKAGE_MAINTAINER "Tovik Developers <dev@tovik.example>" CACHE STRING
+    "The Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tovik-tools)
 set(CPACK_PACKAGE_VENDOR "Vantre")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Tovik mail system workstation tools: administration, send client, installer")
-set(CPACK_PACKAGE_CONTACT "Tovik developers <tovik@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TOVIK_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOVIK_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
-# The libraries the programs link, found by dpkg-shlibdeps; without it, the Qt runtime.
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The summary line, then the extended description (cpack indents it as the control file
+# wants).
+file(READ ${PROJECT_SOURCE_DIR}/packaging/debian/description tovik_description)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${tovik_description}")
+# The libraries the programs link (Qt, mimalloc), found by dpkg-shlibdeps; without it,
+# named here.
 find_program(TOVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TOVIK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 elseif(TARGET Qt6::Widgets)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, libmimalloc2.0")
 endif()
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
 include(CPack)

@@ -47,6 +47,15 @@ std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& pro
   return platform::OpenUserStore(program, std::move(root));
 }
 
+std::string RunningProgramName(const BuildProfile& profile, std::string_view argv0) {
+  std::string name = platform::ProgramNameFromPath(argv0);
+  std::string installed(profile.program_name);
+  for (char& c : installed)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (name.empty() || name == installed) return std::string(profile.program_name);
+  return name;
+}
+
 ClientSettings LoadClientSettings(const platform::SettingsStore& store) {
   ClientSettings s;
   s.SMTPHost = store.GetString(kSettingsSection, kHost, "");

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/settings_store.h"
 #include "sendclient/build_profile.h"
@@ -37,6 +38,11 @@ inline constexpr const char* kDefaultPort = "25";
 std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& profile,
                                                          std::string program = {},
                                                          std::string root = {});
+
+// The name the program runs under: its file name without directory and extension; an
+// empty name, or the build's name in lower case (the name the package installs it
+// under), gives the build's own name, so that its store and window titles stay the same.
+std::string RunningProgramName(const BuildProfile& profile, std::string_view argv0);
 
 // Reads the five settings in their order, then the security settings; an empty stored
 // port becomes "25" in memory.

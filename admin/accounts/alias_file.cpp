@@ -1,6 +1,7 @@
 #include "admin/accounts/alias_file.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <vector>
 
 #include "admin/accounts/key_names.h"
 #include "admin/core/config_syntax.h"
@@ -17,24 +18,31 @@ constexpr std::string_view kAliasMapKey = "AliasMap";
 AliasList ParseAliasFile(std::string_view bytes) {
   AliasList out;
   out.opened = true;
-  // One pass: the Alias lines in order, and the last AliasMap value per folded suffix.
+  // One pass: the Alias lines in order, and the AliasMap lines by folded suffix.
   struct AliasLine {
     std::string suffix;
     std::string name;
   };
   std::vector<AliasLine> lines;
-  std::unordered_map<std::string, std::string> alias_by_suffix;
+  std::vector<AliasLine> maps;
   ReadStatus status;
   ForEachSetting(bytes, status, [&](const std::string& key, const std::string& value) {
     if (!KeyHasName(key, kAliasKey)) return;
     lines.push_back({FoldCase(std::string_view(key).substr(kAliasKey.size())), value});
     if (KeyHasName(key, kAliasMapKey))
-      alias_by_suffix[FoldCase(std::string_view(key).substr(kAliasMapKey.size()))] = value;
+      maps.push_back({FoldCase(std::string_view(key).substr(kAliasMapKey.size())), value});
   });
+  // The last AliasMap value of each suffix counts. One sorted array rather than a hash
+  // table: the lines ask for neighbouring suffixes in turn, so a large file's lookups
+  // stay in a few cached pages instead of a node per entry.
+  auto by_suffix = [](const AliasLine& a, const AliasLine& b) { return a.suffix < b.suffix; };
+  std::stable_sort(maps.begin(), maps.end(), by_suffix);
   for (auto& line : lines) {
-    auto it = alias_by_suffix.find(line.suffix);
-    if (it == alias_by_suffix.end() || it->second.empty() || line.name.empty()) continue;
-    out.entries.push_back({it->second, std::move(line.name)});
+    auto after = std::upper_bound(maps.begin(), maps.end(), line, by_suffix);
+    if (after == maps.begin()) continue;
+    const AliasLine& map = *(after - 1);
+    if (map.suffix != line.suffix || map.name.empty() || line.name.empty()) continue;
+    out.entries.push_back({map.name, std::move(line.name)});
   }
   out.cut_short = status.cut_short;
   if (out.cut_short) out.warnings.push_back(CutShortWarning(kAliasFileName));

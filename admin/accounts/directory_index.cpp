@@ -1,7 +1,10 @@
 #include "admin/accounts/directory_index.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/ascii_case.h"
 
 namespace tovik {
 namespace {
@@ -13,6 +16,10 @@ std::string Folded(std::string_view name) {
   return out;
 }
 
+bool FoldedLess(std::string_view a, std::string_view b) {
+  return platform::CompareIgnoringCase(a, b) < 0;
+}
+
 }  // namespace
 
 DirectoryIndex::DirectoryIndex(std::string dir) : dir_(std::move(dir)) {
@@ -21,28 +28,51 @@ DirectoryIndex::DirectoryIndex(std::string dir) : dir_(std::move(dir)) {
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
     bool is_dir = it->is_directory(type_ec);
-    Add(it->path().filename().string(), is_dir);
+    listed_.push_back({it->path().filename().string(), is_dir});
   }
+  // Stable: names equal without regard to case keep their listing order.
+  std::stable_sort(listed_.begin(), listed_.end(), [](const Entry& a, const Entry& b) {
+    return FoldedLess(a.name, b.name);
+  });
+}
+
+template <typename Visit>
+void DirectoryIndex::ForEachMatch(std::string_view name, Visit visit) const {
+  auto it = std::lower_bound(listed_.begin(), listed_.end(), name,
+                             [](const Entry& e, std::string_view n) { return FoldedLess(e.name, n); });
+  for (; it != listed_.end() && platform::EqualsIgnoringCase(it->name, name); ++it)
+    if (!visit(*it)) return;
+  if (added_.empty()) return;
+  auto added = added_.find(Folded(name));
+  if (added == added_.end()) return;
+  for (const auto& e : added->second)
+    if (!visit(e)) return;
 }
 
 std::optional<std::string> DirectoryIndex::Find(std::string_view name) const {
-  auto it = entries_.find(Folded(name));
-  if (it == entries_.end()) return std::nullopt;
-  for (const auto& e : it->second)
-    if (e.name == name) return dir_ + e.name;
-  return dir_ + it->second.front().name;
+  const Entry* first = nullptr;
+  const Entry* exact = nullptr;
+  ForEachMatch(name, [&](const Entry& e) {
+    if (!first) first = &e;
+    if (e.name == name) exact = &e;
+    return !exact;
+  });
+  if (exact) return dir_ + exact->name;
+  if (first) return dir_ + first->name;
+  return std::nullopt;
 }
 
 bool DirectoryIndex::HasDirectory(std::string_view name) const {
-  auto it = entries_.find(Folded(name));
-  if (it == entries_.end()) return false;
-  for (const auto& e : it->second)
-    if (e.is_directory) return true;
-  return false;
+  bool found = false;
+  ForEachMatch(name, [&](const Entry& e) {
+    found = e.is_directory;
+    return !found;
+  });
+  return found;
 }
 
 void DirectoryIndex::Add(std::string_view name, bool is_directory) {
-  entries_[Folded(name)].push_back({std::string(name), is_directory});
+  added_[Folded(name)].push_back({std::string(name), is_directory});
 }
 
 }  // namespace tovik

@@ -16,7 +16,7 @@ class DirectoryIndex {
   explicit DirectoryIndex(std::string dir);
 
   // The path of an existing entry `name`: an exact match first, else an entry equal
-  // without regard to case; nullopt when there is none.
+  // without regard to case (the first listed); nullopt when there is none.
   std::optional<std::string> Find(std::string_view name) const;
   // Some entry equal to `name` without regard to case is a directory.
   bool HasDirectory(std::string_view name) const;
@@ -28,8 +28,16 @@ class DirectoryIndex {
     std::string name;
     bool is_directory;
   };
+  // The entries equal to `name` without regard to case, listed ones first, each group
+  // in the order it was recorded.
+  template <typename Visit>
+  void ForEachMatch(std::string_view name, Visit visit) const;
+
   std::string dir_;
-  std::unordered_map<std::string, std::vector<Entry>> entries_;  // by folded name
+  // The listing in one array sorted by folded name: a pass over a large users
+  // directory then touches a few contiguous pages instead of a node per entry.
+  std::vector<Entry> listed_;
+  std::unordered_map<std::string, std::vector<Entry>> added_;  // by folded name
 };
 
 }  // namespace tovik

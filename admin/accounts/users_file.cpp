@@ -1,7 +1,7 @@
 #include "admin/accounts/users_file.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include "admin/accounts/key_names.h"
 #include "admin/accounts/password_encoding.h"
@@ -151,9 +151,18 @@ ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress) {
   // account in list order with a suffix receives its keys.
   const int n = static_cast<int>(out.accounts.size());
   if (progress) progress->BeginPhase(kPhaseLoading, n);
-  std::unordered_map<std::string_view, UserAccount*> by_suffix;
+  // The accounts by suffix in one sorted array (equal suffixes in list order) rather than
+  // a hash table: the keys come in file order, so neighbouring lookups stay in a few
+  // cached pages of a large file's index instead of a node per account.
+  struct Suffix {
+    std::string_view text;
+    UserAccount* account;
+  };
+  auto by_text = [](const Suffix& a, const Suffix& b) { return a.text < b.text; };
+  std::vector<Suffix> by_suffix;
   by_suffix.reserve(out.accounts.size());
-  for (auto& a : out.accounts) by_suffix.emplace(a.key_suffix, &a);
+  for (auto& a : out.accounts) by_suffix.push_back({a.key_suffix, &a});
+  std::stable_sort(by_suffix.begin(), by_suffix.end(), by_text);
   UserAccount* previous = nullptr;
   int full_names = 0;
   bool stop = false;
@@ -166,8 +175,10 @@ ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress) {
           UserAccount* account = nullptr;
           if (previous && previous->key_suffix == suffix) {
             account = previous;
-          } else if (auto it = by_suffix.find(suffix); it != by_suffix.end()) {
-            account = it->second;
+          } else if (auto it = std::lower_bound(by_suffix.begin(), by_suffix.end(),
+                                                Suffix{suffix, nullptr}, by_text);
+                     it != by_suffix.end() && it->text == suffix) {
+            account = it->account;
           }
           if (account) {
             ApplyField(*account, f.field, value);

@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
 
   tovik::FlinkContext context;
   context.profile = profile;
-  context.program_name = platform::ProgramNameFromPath(argc > 0 ? argv[0] : "");
-  if (context.program_name.empty()) context.program_name = std::string(profile->program_name);
+  context.program_name = tovik::RunningProgramName(*profile, argc > 0 ? argv[0] : "");
   context.store = tovik::OpenClientStore(*profile, context.program_name);
 
   tovik::QtUi qt_ui;

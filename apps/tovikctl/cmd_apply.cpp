@@ -2,7 +2,6 @@
 // pressed at once, on the base directory given.
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/headless_admin.h"
-#include "apps/tovikctl/heap_setup.h"
 #include "apps/tovikctl/site_edit.h"
 
 namespace tovikctl {
@@ -24,7 +23,6 @@ int RunApply(const Args& args) {
     }
   }
   if (base.empty()) return UsageError("apply", "--base DIR is required");
-  PrepareHeapForLargeRun();
   if (dry_run) return RunSiteApply({base, true, create});
 
   // The process ends right after the command: its memory goes back with the exit, so

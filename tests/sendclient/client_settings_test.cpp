@@ -36,6 +36,25 @@ TEST(ClientSettingsTest, EachBuildWritesItsOwnFile) {
             (ClientSettings{"", "", "", "", "25"}));
 }
 
+TEST(ClientSettingsTest, ProgramNameFollowsTheFileButNotThePackagedName) {
+  struct Case {
+    const BuildProfile* profile;
+    const char* argv0;
+    const char* name;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {&Flink32Profile(), "/usr/bin/flink32", "Flink32"},
+           {&Flink16Profile(), "flink16", "Flink16"},
+           {&Flink32Profile(), "build/apps/flink/Flink32", "Flink32"},
+           {&Flink32Profile(), "", "Flink32"},
+           {&Flink32Profile(), "/media/disk/FLINK32.EXE", "FLINK32"},
+           {&Flink32Profile(), "/usr/bin/flink16", "flink16"},
+           {&Flink32Profile(), "./Mailer.bin", "Mailer"},
+       }) {
+    EXPECT_EQ(RunningProgramName(*c.profile, c.argv0), c.name) << c.argv0;
+  }
+}
+
 TEST(ClientSettingsTest, EmptyPortReadsAs25AndFlink16ReadsAtMost143) {
   TempDir dir;
   testing_support::WriteFile(dir / "FLINK16.INI",

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a fresh prefix and checks the tree: programs in bin/, setup
 # with its disks (the programs under their disk names, linked into bin/), desktop
-# entries, icons and the man page.
+# entries, icons and the man pages. Installed names differ from the built ones
+# (tovik-admin, tovik-setup, flink32, flink16), so none collides with another package.
 # usage: check_install_tree.sh BUILD_DIR [PROGRAM=BUILT_FILE]...   (exit 77: skipped)
 build=${1:-$TOVIK_BUILD_DIR}
 [ $# -gt 0 ] && shift
@@ -30,33 +31,43 @@ want() {  # want TEST PATH
 disk_name() {
   case $1 in admin) echo ADMIN.EXE ;; Flink32) echo FLINK32.EXE ;; Flink16) echo FLINK16.EXE ;; esac
 }
+installed_name() {
+  case $1 in admin) echo tovik-admin ;; setup) echo tovik-setup ;; Flink32) echo flink32 ;;
+    Flink16) echo flink16 ;; *) echo "$1" ;; esac
+}
 disks=libexec/tovik/disks
 
-want -f share/man/man1/tovikctl.1
 for program in $programs; do
+  installed=$(installed_name "$program")
+  case $program in
+    Flink16) want -L share/man/man1/flink16.1.gz ;;
+    *) want -f share/man/man1/$installed.1.gz ;;
+  esac
   case $program in
     tovikctl) want -x bin/tovikctl ;;
     setup)
       want -x $disks/setup
-      want -L bin/setup
-      [ "$(readlink -f "$prefix/bin/setup")" = "$(readlink -f "$prefix/$disks/setup")" ] ||
-        { echo "bin/setup does not lead to $disks/setup"; failed=1; }
+      want -L bin/tovik-setup
+      [ "$(readlink -f "$prefix/bin/tovik-setup")" = "$(readlink -f "$prefix/$disks/setup")" ] ||
+        { echo "bin/tovik-setup does not lead to $disks/setup"; failed=1; }
       ;;
     *)
-      want -x bin/$program
+      want -x bin/$installed
       name=$(disk_name "$program")
       want -L $disks/$name
-      cmp -s "$prefix/$disks/$name" "$prefix/bin/$program" ||
-        { echo "$disks/$name is not bin/$program"; failed=1; }
+      cmp -s "$prefix/$disks/$name" "$prefix/bin/$installed" ||
+        { echo "$disks/$name is not bin/$installed"; failed=1; }
       ;;
   esac
+  [ "$installed" = "$program" ] || [ ! -e "$prefix/bin/$program" ] ||
+    { echo "bin/$program is installed under its build name"; failed=1; }
   case $program in
     admin|Flink32|setup)
       entry=tovik-$(echo "$program" | tr 'A-Z' 'a-z')
       want -f share/applications/$entry.desktop
       want -f share/icons/hicolor/scalable/apps/$entry.svg
-      grep -qx "Exec=$program" "$prefix/share/applications/$entry.desktop" ||
-        { echo "$entry.desktop does not start $program"; failed=1; }
+      grep -qx "Exec=$installed" "$prefix/share/applications/$entry.desktop" ||
+        { echo "$entry.desktop does not start $installed"; failed=1; }
       ;;
   esac
 done
