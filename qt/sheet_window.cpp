@@ -105,7 +105,10 @@ void SheetWindow::FitInto(const QRect& available) {
   // A page that scrolls down needs room for its scroll bar beside it.
   bool scrolls = around.height() + page_need.height() > h;
   int w = std::min(max_w, around.width() + page_need.width() + (scrolls ? bar : 0));
-  w = std::max(w, std::min(max_w, window_->minimumSizeHint().width()));
+  // Never smaller than the window's own layout asks for.
+  const QSize natural = window_->sizeHint().expandedTo(window_->minimumSizeHint());
+  w = std::max(w, std::min(max_w, natural.width()));
+  h = std::max(h, std::min(max_h, natural.height()));
   window_->resize(w, h);
   QRect frame = window_->frameGeometry();
   int x = available.x() + std::max(0, (available.width() - frame.width()) / 2);
@@ -124,6 +127,8 @@ void SheetWindow::PageCreated(int index) {
   if (index < 0 || index >= static_cast<int>(pages_.size()) || renderers_[index]) return;
   renderers_[index] = std::make_unique<DialogRenderer>(sheet_.Page(index), pages_[index]);
   pages_[index]->layout()->addWidget(renderers_[index]->widget());
+  // Shown now, not at the next pass of the event loop, so the window can be sized for it.
+  renderers_[index]->widget()->show();
 }
 
 void SheetWindow::ActivePageChanged(int index) {
