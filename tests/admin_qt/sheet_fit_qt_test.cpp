@@ -143,6 +143,11 @@ TEST_F(SheetOnSmallScreen, TallPageScrollsToItsLastControl) {
 }
 
 TEST_F(SheetOnSmallScreen, ListDrawsTheRowItsPageSelectsAndFillsItsWidth) {
+  // A desktop theme that greys the selection out in windows not in front.
+  const QPalette desktop = QApplication::palette();
+  QPalette greyed = desktop;
+  greyed.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xd0, 0xd0, 0xd0));
+  QApplication::setPalette(greyed);
   Run([&](tovik::SheetWindow& w) {
     const int tab = TabOfAccounts(w);
     ASSERT_GE(tab, 0);
@@ -172,11 +177,12 @@ TEST_F(SheetOnSmallScreen, ListDrawsTheRowItsPageSelectsAndFillsItsWidth) {
                   std::abs(seen.blue() - want.blue()),
               24)
         << seen.name().toStdString() << " " << want.name().toStdString();
-    // The same with the window not active (another window in front).
+    // The same when the window is not in front.
     QPalette p = view->palette();
     EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight), want);
     tovik::SaveScreenshot(&w.window(), "admin_1366x768_accounts_selected");
   });
+  QApplication::setPalette(desktop);
 }
 
 }  // namespace
