@@ -54,16 +54,22 @@ std::optional<std::string> IniDocument::Get(std::string_view section,
 }
 
 void IniDocument::Set(std::string_view section, std::string_view name, std::string_view value) {
-  for (size_t i = 1; i < sections_.size(); ++i) {
+  // Changes the entry that Get finds (a section or a name may stand twice in a file
+  // edited by hand); a new name goes to the last section of that name.
+  Section* last_match = nullptr;
+  for (size_t i = sections_.size(); i-- > 1;) {
     Section& s = sections_[i];
     if (!EqualsIgnoringCase(s.name, section)) continue;
-    for (auto& e : s.entries) {
-      if (EqualsIgnoringCase(e.name, name)) {
-        e.value = std::string(value);
+    if (!last_match) last_match = &s;
+    for (auto e = s.entries.rbegin(); e != s.entries.rend(); ++e) {
+      if (EqualsIgnoringCase(e->name, name)) {
+        e->value = std::string(value);
         return;
       }
     }
-    s.entries.push_back({std::string(name), std::string(value)});
+  }
+  if (last_match) {
+    last_match->entries.push_back({std::string(name), std::string(value)});
     return;
   }
   sections_.push_back({std::string(section), {{std::string(name), std::string(value)}}, {}});

@@ -25,9 +25,17 @@ int RunApply(const Args& args) {
   // The process ends right after the command: its memory goes back with the exit, so
   // the pages and every row of their lists are not torn down one by one (on a large
   // site that takes as long as reading a file). Nothing is left to do at tear-down.
-  auto* admin = new HeadlessAdmin(base, create);
+  // The pointer is held until the exit, so a leak checker sees the pages as kept.
+  static HeadlessAdmin* admin = nullptr;
+  admin = new HeadlessAdmin(base, create);
   if (!admin->SetUp()) return 1;
-  if (!admin->RunSheet(nullptr, true)) return 1;
+  if (!admin->RunSheet(nullptr, true)) {
+    // A sheet stopped by a failed check leaves the pages after it with their files
+    // still being read ahead: tearing down waits for those threads.
+    delete admin;
+    admin = nullptr;
+    return 1;
+  }
   return admin->WriteSettings() ? 0 : 1;
 }
 

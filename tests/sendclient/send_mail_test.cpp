@@ -283,10 +283,12 @@ TEST_F(SendMailTest, MemoryAndSocketFailuresHaveTheirOutcomes) {
   env.open_stream = [](const SendEnvironment&) { return std::make_unique<FailingSocket>(); };
   EXPECT_EQ(SendMail(settings, message, env), SendOutcome::SocketInitFailed);
 
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer ends the process instead of throwing bad_alloc
   BuildProfile huge = Flink16Profile();
   huge.compose_buffer_size = std::size_t{1} << 52;
   env.profile = &huge;
   EXPECT_EQ(SendMail(settings, message, env), SendOutcome::OutOfMemory);
+#endif
 }
 
 TEST(OutcomeMessageTest, FailuresBeforeTheDialogueHaveTheirTexts) {

@@ -1,0 +1,51 @@
+// The accounts page's whole reading and saving: USERS.DAT (first text) and the update files
+// the server left beside the mailbox directories (second to fifth texts, given to the first
+// accounts that name a mailbox), merged, written back with their mailboxes and welcome
+// messages, and the update files removed. Nothing may be written outside the base
+// directory, whatever the files name.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin/accounts/mailbox_name.h"
+#include "admin/accounts/update_file.h"
+#include "admin/accounts/user_account_store.h"
+#include "admin/accounts/users_file.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tovik;
+  std::vector<std::string_view> parts = fuzzing::SplitParts(data, size, 5);
+  const std::string& scratch = fuzzing::FreshScratchDirectory();
+  const std::string base = scratch + "base/";
+  const std::string config = base + "Config/";
+  const std::string users = base + "Users/";
+  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(users);
+  fuzzing::WriteScratchFile(config + kUsersFileName, parts[0]);
+
+  ParsedUsers parsed = ParseUsersFile(parts[0], nullptr);
+  size_t next = 1;
+  for (const UserAccount& account : parsed.accounts) {
+    if (next >= parts.size()) break;
+    if (!IsPlainMailboxName(account.mailbox_directory)) continue;
+    fuzzing::WriteScratchFile(users + account.mailbox_directory + kUpdateFileExtension,
+                              parts[next++]);
+  }
+
+  UserAccountStore store = ReadUserAccounts(config, users, nullptr);
+  FUZZ_CHECK(store.accounts.size() == parsed.accounts.size() || store.cut_short);
+  WelcomeOptions welcome;
+  (void)WriteUserAccounts(store, config, users, welcome);
+
+  for (const auto& entry : std::filesystem::directory_iterator(scratch))
+    FUZZ_CHECK(entry.path().filename() == "base");
+  for (const auto& entry : std::filesystem::directory_iterator(base)) {
+    auto name = entry.path().filename();
+    FUZZ_CHECK(name == "Config" || name == "Users");
+  }
+  return 0;
+}

@@ -1,0 +1,18 @@
+// USERS.DAT as the server or an editor may leave it: both reading passes, then the
+// bytes written back for what was read.
+#include <cstdint>
+#include <string_view>
+
+#include "admin/accounts/user_account.h"
+#include "admin/accounts/users_file.h"
+#include "fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tovik;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  ParsedUsers parsed = ParseUsersFile(bytes, nullptr);
+  for (size_t i = 1; i < parsed.accounts.size(); ++i)
+    FUZZ_CHECK(!LoginNameLess(parsed.accounts[i].login_name, parsed.accounts[i - 1].login_name));
+  if (!parsed.cut_short) (void)FormatUsersFile(parsed.accounts);
+  return 0;
+}
