@@ -1,15 +1,20 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/file_bytes.h"
 
@@ -47,6 +52,34 @@ std::string RealTarget(const std::string& path) {
   return path;
 }
 
+// ".<name>.~<pid>.XXXXXX" beside `target`.
+std::string TemporaryTemplate(const std::string& target) {
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "." + base + ".~" + std::to_string(::getpid()) + ".XXXXXX";
+}
+
+// Removes the plain files in `dir` and then `dir`; false (nothing more removed) when it
+// holds anything else.
+bool RemoveFilledDirectory(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  std::vector<std::string> files;
+  bool plain = true;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::lstat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) plain = false;
+    files.push_back(name);
+  }
+  ::closedir(d);
+  if (!plain) return false;
+  for (const auto& name : files) ::unlink((dir + "/" + name).c_str());
+  return ::rmdir(dir.c_str()) == 0;
+}
+
 }  // namespace
 
 class AtomicFile::Existing {
@@ -62,26 +95,31 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   Discard();
   kept_unchanged_ = false;
   target_ = RealTarget(path);
-  size_t slash = target_.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   struct stat st;
   if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     error_ = Reason("open");
     return false;
   }
-  temp_ = dir + "." + base + ".XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
+  temp_ = TemporaryTemplate(target_);
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     error_ = Reason("open");
     temp_.clear();
     return false;
   }
-  // Keep the old file's permissions; a new file gets the usual mode under the umask.
+  // Held until the file is renamed or removed; a cleaner that finds it in the moment
+  // before waits here and then sees this process alive.
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  // Keep the old file's owner (where allowed) and permissions; a new file gets the usual
+  // mode under the umask. The owner first: a change of owner clears set-id bits.
   mode_t mode;
   if (::stat(target_.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
+    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+      // Another owner may not be given by this process: the file stays its own.
+    }
   } else {
     mode = 0666 & ~CreationMask();
   }
@@ -220,6 +258,109 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   }
   if (!ok && error) *error = file.error();
   return ok;
+}
+
+AtomicDirectory::~AtomicDirectory() { Discard(); }
+
+bool AtomicDirectory::Create(const std::string& path) {
+  Discard();
+  target_ = path;
+  std::string made = TemporaryTemplate(path);
+  if (!::mkdtemp(made.data())) return false;
+  temp_ = made + "/";
+  ::chmod(made.c_str(), 0777 & ~CreationMask());
+  fd_ = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  return true;
+}
+
+bool AtomicDirectory::Commit() {
+  if (temp_.empty()) return false;
+  std::string made = temp_.substr(0, temp_.size() - 1);
+  if (::rename(made.c_str(), target_.c_str()) != 0) {
+    Discard();
+    return false;
+  }
+  temp_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  return true;
+}
+
+void AtomicDirectory::Discard() {
+  if (!temp_.empty()) RemoveFilledDirectory(temp_.substr(0, temp_.size() - 1));
+  temp_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool IsTemporaryFileName(std::string_view name, long* pid) {
+  // "." target ".~" digits "." six letters or digits, with a target of its own.
+  constexpr size_t kRandom = 6;
+  if (name.size() < 1 + 1 + 2 + 1 + 1 + kRandom || name[0] != '.') return false;
+  std::string_view random = name.substr(name.size() - kRandom);
+  for (char c : random)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  std::string_view rest = name.substr(0, name.size() - kRandom);
+  if (rest.back() != '.') return false;
+  rest.remove_suffix(1);
+  size_t digits = 0;
+  while (digits < rest.size() && rest[rest.size() - 1 - digits] >= '0' &&
+         rest[rest.size() - 1 - digits] <= '9')
+    ++digits;
+  if (digits == 0 || digits > 10) return false;
+  std::string_view number = rest.substr(rest.size() - digits);
+  rest.remove_suffix(digits);
+  if (rest.size() < 4 || rest.substr(rest.size() - 2) != ".~") return false;
+  if (pid) *pid = std::stol(std::string(number));
+  return true;  // rest is "." target ".~" with a target at least one character long
+}
+
+namespace {
+
+bool ProcessRuns(long pid) {
+  if (pid <= 0) return true;  // not a process of its own: treated as running
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& dir, std::string_view target) {
+  std::string own;  // the names' start when limited to one file's temporaries
+  if (!target.empty()) {
+    own.push_back('.');
+    own.append(target);
+    own.append(".~");
+  }
+  std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  DIR* d = ::opendir(prefix.empty() ? "." : prefix.c_str());
+  if (!d) return 0;
+  std::vector<std::string> candidates;
+  while (dirent* e = ::readdir(d)) {
+    long pid = 0;
+    if (IsTemporaryFileName(e->d_name, &pid) && pid != ::getpid() && !ProcessRuns(pid) &&
+        std::string_view(e->d_name).substr(0, own.size()) == own)
+      candidates.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& name : candidates) {
+    std::string path = prefix + name;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    // Only a regular file or directory nobody holds, and still the one opened.
+    if (::fstat(fd, &held) == 0 && (S_ISREG(held.st_mode) || S_ISDIR(held.st_mode)) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+        (S_ISDIR(held.st_mode) ? RemoveFilledDirectory(path) : ::unlink(path.c_str()) == 0))
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 bool CreateEmptyFile(const std::string& path) {

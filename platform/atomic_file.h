@@ -1,7 +1,12 @@
 // Atomic replacement of a file: the bytes go to a temporary file in the same
 // directory, are flushed to disk and renamed over the old file, which keeps its
-// permissions. A failure at any step leaves the old file exactly as it was. A file
-// that already holds exactly the new bytes can be left alone instead of replaced.
+// permissions and (where the process may give it) its owner. A failure at any step
+// leaves the old file exactly as it was. A file that already holds exactly the new
+// bytes can be left alone instead of replaced.
+//
+// The temporary file is ".<name>.~<pid>.XXXXXX", created readable by its owner alone
+// and given the target's permissions, and locked while it is written, so that one left
+// by a run that was cut off can be told from one being written now.
 #pragma once
 
 #include <memory>
@@ -58,5 +63,39 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
 
 // Creates `path` empty or empties it (a marker file) in place; false on failure.
 bool CreateEmptyFile(const std::string& path);
+
+// A new directory filled beside its place under a temporary name of the same form and
+// renamed there whole, so that it never stands half filled. Locked while it is filled.
+class AtomicDirectory {
+ public:
+  AtomicDirectory() = default;
+  AtomicDirectory(const AtomicDirectory&) = delete;
+  AtomicDirectory& operator=(const AtomicDirectory&) = delete;
+  ~AtomicDirectory();  // removes an uncommitted directory and what was put in it
+
+  // Makes the temporary directory beside `path` (which names the directory to make, no
+  // trailing separator) with the usual mode under the umask; false when it cannot be.
+  bool Create(const std::string& path);
+  // The temporary directory, ending with the separator: where its files go.
+  const std::string& fill_path() const { return temp_; }
+  // Renames it into place; false (and it is removed) when that fails, for instance
+  // because the place was taken meanwhile.
+  bool Commit();
+  void Discard();
+
+ private:
+  std::string target_, temp_;
+  int fd_ = -1;
+};
+
+// Whether `name` (without directory) has the form of this program's temporary files;
+// `pid` receives the writer's process id.
+bool IsTemporaryFileName(std::string_view name, long* pid = nullptr);
+// Removes from `dir` the temporary files and directories whose writers are gone: the
+// process named in the name no longer runs and nobody holds the lock. A directory goes
+// with the plain files in it, and only when it holds nothing else. Nothing else is
+// touched. With `target`, only those of that file (in a directory shared with other
+// programs). Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& dir, std::string_view target = {});
 
 }  // namespace platform

@@ -48,6 +48,8 @@ class IniFileStore : public SettingsStore {
     auto text = ReadWholeFile(path);
     IniDocument doc = IniDocument::Parse(text ? *text : std::string());
     doc.Set(section, name, value);
+    // The directory may be shared with other programs: only this file's leftovers go.
+    RemoveStaleTemporaries(dir_, path.substr(path.rfind('/') + 1));
     return WriteFileAtomically(path, doc.Serialize());
   }
 

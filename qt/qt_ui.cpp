@@ -65,6 +65,22 @@ ui::Answer EscapeAnswer(ui::Buttons buttons) {
   }
 }
 
+QMessageBox::StandardButton ToQtButton(ui::Answer answer) {
+  switch (answer) {
+    case ui::Answer::Ok:
+      return QMessageBox::Ok;
+    case ui::Answer::Cancel:
+      return QMessageBox::Cancel;
+    case ui::Answer::Retry:
+      return QMessageBox::Retry;
+    case ui::Answer::Yes:
+      return QMessageBox::Yes;
+    case ui::Answer::No:
+      return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+
 // Message texts break lines with CR LF; a label breaks them at LF.
 QString MessageText(const std::string& text) {
   QString s = ToQString(text);
@@ -113,6 +129,8 @@ ui::Answer QtUi::MessageBox(const ui::MessageRequest& request) {
   QMessageBox box(ToQtIcon(request.icon), ToQString(request.title), MessageText(request.text),
                   ToQtButtons(request.buttons), TopWindow());
   box.setTextFormat(Qt::PlainText);
+  if (request.default_answer) box.setDefaultButton(ToQtButton(*request.default_answer));
+  if (request.buttons == ui::Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
   windows_.push_back(&box);
   WhenShown(&box);
   box.exec();

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -16,10 +17,21 @@ enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Answer { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 
 struct MessageRequest {
+  MessageRequest() = default;
+  MessageRequest(std::string title, std::string text, Icon icon = Icon::None,
+                 Buttons buttons = Buttons::Ok, std::optional<Answer> default_answer = {})
+      : title(std::move(title)),
+        text(std::move(text)),
+        icon(icon),
+        buttons(buttons),
+        default_answer(default_answer) {}
+
   std::string title;
   std::string text;
   Icon icon = Icon::None;
   Buttons buttons = Buttons::Ok;
+  // The button that Enter presses; unset: the first. Escape gives the No of Yes/No.
+  std::optional<Answer> default_answer;
 };
 
 struct FileOpenRequest {

@@ -4,6 +4,7 @@
 
 #include "admin/accounts/page_helpers.h"
 #include "admin/accounts/reading_users_dialog.h"
+#include "admin/accounts/users_file.h"
 #include "ui/data_exchange.h"
 
 namespace tovik {
@@ -65,6 +66,7 @@ CPropPageAccounts::CPropPageAccounts() : AdminPage(MakeTemplate()) {
 void CPropPageAccounts::HandIn(const AdminContext& context, const GlobalSettings& settings) {
   config_dir_ = context.dirs.config;
   users_dir_ = context.dirs.users;
+  writes_ = context.writes;
   values = settings.accounts;
 }
 
@@ -89,6 +91,7 @@ bool CPropPageAccounts::OnInitDialog() {
 void CPropPageAccounts::ReadAccounts() {
   {
     CReadingUsersDialog progress(ui());
+    guard_.Remember(config_dir_, kUsersFileName);
     store_ = ReadUserAccounts(config_dir_, users_dir_, &progress);
     progress.Close();
   }
@@ -228,9 +231,13 @@ void CPropPageAccounts::OnSet() {
 bool CPropPageAccounts::OnApply() {
   // A reading cut short or cancelled has been reported at set-up; the file is kept.
   if (!modified_ || !writable()) return true;
+  // Kept at "File Changed": no mailbox is made and the update files stay to be merged.
+  if (!guard_.MayReplace(ui(), writes_)) return true;
   WelcomeOptions welcome{IsDlgButtonChecked(kIdCreateWelcome) != 0, GetDlgItemText(kIdWelcomeFile)};
   AccountsWriteResult result = WriteUserAccounts(store_, config_dir_, users_dir_, welcome);
-  ShowWarnings(*this, result.warnings);
+  if (result.written) guard_.Replaced();
+  if (!result.complete && writes_) writes_->NoteNotWritten();
+  ShowWriteWarnings(writes_, ui(), result.warnings);
   return true;
 }
 

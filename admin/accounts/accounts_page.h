@@ -8,6 +8,8 @@
 
 #include "admin/accounts/user_account_store.h"
 #include "admin/core/admin_page.h"
+#include "admin/core/file_guard.h"
+#include "admin/core/write_behind.h"
 
 namespace tovik {
 
@@ -85,6 +87,8 @@ class CPropPageAccounts : public AdminPage {
   std::string users_dir_;
   UserAccountStore store_;  // accounts[i] is the account of row i
   bool modified_ = false;
+  WriteBehind* writes_ = nullptr;  // notes what the apply could not write, if given
+  FileGuard guard_;                // USERS.DAT as it was read
 };
 
 }  // namespace tovik

@@ -45,6 +45,7 @@ bool CPropPageAlias::OnInitDialog() {
   auto& list = List(kIdList);
   list.InsertColumn(0, kColumnAlias, kColumnWidth);
   list.InsertColumn(1, kColumnName, kColumnWidth);
+  guard_.Remember(config_dir_, kAliasFileName);
   AliasList read = ReadAliasFile(config_dir_);
   cut_short_ = read.cut_short;
   std::vector<std::vector<std::string>> rows;
@@ -102,8 +103,11 @@ std::vector<AliasEntry> CPropPageAlias::Entries() const {
 
 bool CPropPageAlias::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
-  WriteNowOrBehind(writes_, ui(), [dir = config_dir_, entries = Entries()] {
-    return WriteAliasFile(dir, entries).warnings;
+  if (!guard_.MayReplace(ui(), writes_)) return true;  // the other program's file is kept
+  WriteNowOrBehind(writes_, ui(), [dir = config_dir_, entries = Entries(), guard = guard_] {
+    SaveResult result = WriteAliasFile(dir, entries);
+    if (result.written) guard.Replaced();
+    return result.warnings;
   });
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "admin/accounts/alias_file.h"
 #include "admin/core/admin_page.h"
+#include "admin/core/file_guard.h"
 
 namespace tovik {
 
@@ -47,6 +48,7 @@ class CPropPageAlias : public AdminPage {
  private:
   std::string config_dir_;
   WriteBehind* writes_ = nullptr;  // where the file is written at apply, if given
+  FileGuard guard_;                // the file as it was read
   bool cut_short_ = false;
 };
 

@@ -61,6 +61,7 @@ bool CPropPageAutoCC::OnInitDialog() {
   AdminPage::OnInitDialog();
   List(kIdAddressList).InsertColumn(0, kColumnAddress, kColumnWidth);
   List(kIdCopyList).InsertColumn(0, kColumnCopy, kColumnWidth);
+  guard_.Remember(config_dir_, kAutoCcFileName);
   file_ = ReadAutoCcFile(config_dir_);
   std::vector<std::vector<std::string>> rows;
   rows.reserve(file_.entries.size());
@@ -164,7 +165,13 @@ bool CPropPageAutoCC::OnApply() {
   // A reading cut short has been reported at set-up; the files are kept as they are.
   // The list stays as it is until the sheet has finished applying; only the writing
   // lets go of the subscription file it merged.
-  WriteNowOrBehind(writes_, ui(), [this] { return WriteAutoCcFile(config_dir_, file_).warnings; });
+  // Kept at "File Changed", the subscription file stays too, to be merged next time.
+  if (!file_.cut_short && !guard_.MayReplace(ui(), writes_)) return true;
+  WriteNowOrBehind(writes_, ui(), [this] {
+    SaveResult result = WriteAutoCcFile(config_dir_, file_);
+    if (result.written) guard_.Replaced();
+    return result.warnings;
+  });
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "admin/accounts/autocc_file.h"
 #include "admin/core/admin_page.h"
+#include "admin/core/file_guard.h"
 #include "admin/core/mailing_lists.h"
 
 namespace tovik {
@@ -63,6 +64,7 @@ class CPropPageAutoCC : public AdminPage, public MailingListSource {
  private:
   std::string config_dir_;
   WriteBehind* writes_ = nullptr;  // where the file is written at apply, if given
+  FileGuard guard_;                // the file as it was read
   AutoCcList file_;
   MailingListChoices* choices_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "admin/accounts/mailbox_name.h"
 #include "admin/accounts/welcome_message.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 
 namespace tovik {
@@ -23,26 +24,48 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
 MailboxStep::MailboxStep(std::string users_dir, WelcomeOptions options)
     : users_dir_(std::move(users_dir)), options_(std::move(options)), index_(users_dir_) {}
 
-void MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings) {
+bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings) {
   const std::string& name = account.mailbox_directory;
   if (!IsPlainMailboxName(name)) {
     warnings.push_back(MailboxNameWarning(account.login_name, name));
-    return;
+    warnings.back().not_written = true;
+    return false;
   }
-  if (index_.HasDirectory(name)) return;  // an existing mailbox gets no welcome message
+  if (index_.HasDirectory(name)) return true;  // an existing mailbox gets no welcome message
   std::string mailbox = users_dir_ + name;
-  platform::CreateDirectoryLevel(mailbox);  // a failure shows itself at the lock file
   index_.Add(name, true);
-  if (!options_.create_welcome) return;
-  WriteWelcome(account, mailbox + platform::kSeparator, warnings);
+  // Without a welcome message a failure is only counted.
+  if (!options_.create_welcome) return platform::CreateDirectoryLevel(mailbox);
+  // With one, the mailbox is filled under a temporary name and renamed into place, so
+  // that a run cut off never leaves a mailbox without its welcome message; whatever
+  // could not be written, the mailbox itself is made. A failure to make it shows itself
+  // at the lock file.
+  platform::AtomicDirectory made;
+  if (!made.Create(mailbox)) {
+    warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
+    return false;
+  }
+  std::vector<Warning> filling;
+  bool welcomed = WriteWelcome(account, made.fill_path(), filling);
+  if (made.Commit()) {
+    warnings.insert(warnings.end(), filling.begin(), filling.end());
+    return welcomed;
+  }
+  // The place was taken meanwhile. A directory made there by another program gets the
+  // message in place, as it always did; anything else fails at the lock file.
+  if (platform::DirectoryPresent(mailbox))
+    return WriteWelcome(account, mailbox + platform::kSeparator, warnings);
+  warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
+  return false;
 }
 
-void MailboxStep::WriteWelcome(const UserAccount& account, const std::string& mailbox,
+bool MailboxStep::WriteWelcome(const UserAccount& account, const std::string& mailbox,
                                std::vector<Warning>& warnings) {
   const std::string lock = mailbox + kWelcomeLockName;
   if (!WriteNewFile(lock, kWelcomeLockContent)) {
-    warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText});
-    return;
+    platform::RemoveFile(lock);  // a lock file made but not written is not left behind
+    warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
+    return false;
   }
   std::string message = WelcomeHeader(account);
   if (const auto& body = OverrideBody())
@@ -50,12 +73,14 @@ void MailboxStep::WriteWelcome(const UserAccount& account, const std::string& ma
   else
     message += BuiltInWelcomeBody(account);
   const std::string path = mailbox + kWelcomeMessageName;
-  if (!WriteNewFile(path, message)) {
+  bool written = WriteNewFile(path, message);
+  if (!written) {
     // A message that could not be written whole is not left behind half written.
     platform::RemoveFile(path);
-    warnings.push_back({kCreateFileFailedTitle, kMessageFileFailedText});
+    warnings.push_back({kCreateFileFailedTitle, kMessageFileFailedText, /*not_written=*/true});
   }
   platform::RemoveFile(lock);
+  return written;
 }
 
 const std::optional<std::string>& MailboxStep::OverrideBody() {

@@ -24,10 +24,11 @@ class MailboxStep {
   MailboxStep(std::string users_dir, WelcomeOptions options);
 
   // Runs the step for one account (its texts already trimmed); warnings are appended.
-  void Run(const UserAccount& account, std::vector<Warning>& warnings);
+  // False when its mailbox or welcome message could not be made.
+  bool Run(const UserAccount& account, std::vector<Warning>& warnings);
 
  private:
-  void WriteWelcome(const UserAccount& account, const std::string& mailbox,
+  bool WriteWelcome(const UserAccount& account, const std::string& mailbox,
                     std::vector<Warning>& warnings);
   const std::optional<std::string>& OverrideBody();
 

@@ -48,6 +48,7 @@ bool CProgPageParser::OnInitDialog() {
   AdminPage::OnInitDialog();
   List(kIdDestinationList).InsertColumn(0, kColumnDestination, kColumnWidth);
   List(kIdSourceList).InsertColumn(0, kColumnSource, kColumnWidth);
+  guard_.Remember(config_dir_, kParseFileName);
   ParseRules rules = ReadParseFile(config_dir_);
   cut_short_ = rules.cut_short;
   FillList(List(kIdDestinationList), rules.destination);
@@ -92,11 +93,14 @@ std::vector<std::string> CProgPageParser::Rules(int list_id) const {
 
 bool CProgPageParser::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
-  WriteNowOrBehind(
-      writes_, ui(),
-      [dir = config_dir_, to = Rules(kIdDestinationList), from = Rules(kIdSourceList)] {
-        return WriteParseFile(dir, to, from).warnings;
-      });
+  if (!guard_.MayReplace(ui(), writes_)) return true;  // the other program's file is kept
+  WriteNowOrBehind(writes_, ui(),
+                   [dir = config_dir_, to = Rules(kIdDestinationList), from = Rules(kIdSourceList),
+                    guard = guard_] {
+                     SaveResult result = WriteParseFile(dir, to, from);
+                     if (result.written) guard.Replaced();
+                     return result.warnings;
+                   });
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "admin/core/admin_page.h"
+#include "admin/core/file_guard.h"
 
 namespace tovik {
 
@@ -49,6 +50,7 @@ class CProgPageParser : public AdminPage {
 
   std::string config_dir_;
   WriteBehind* writes_ = nullptr;  // where the file is written at apply, if given
+  FileGuard guard_;                // the file as it was read
   bool cut_short_ = false;
   int current_ = 0;
 };

@@ -80,9 +80,12 @@ AccountsWriteResult WriteUserAccounts(UserAccountStore& store, const std::string
     return result;
   }
   result.written = true;
+  result.complete = true;
+  // Mailboxes that a run cut off left half made under their temporary names go first.
+  platform::RemoveStaleTemporaries(users_dir);
   MailboxStep step(users_dir, welcome);
   for (auto it = store.accounts.rbegin(); it != store.accounts.rend(); ++it)
-    step.Run(*it, result.warnings);
+    if (!step.Run(*it, result.warnings)) result.complete = false;
   for (const auto& file : store.update_files) RemoveIfUnchanged(file);
   store.update_files.clear();
   return result;

@@ -35,6 +35,7 @@ void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
 
 struct AccountsWriteResult {
   bool written = false;           // USERS.DAT was replaced
+  bool complete = false;          // and every mailbox and welcome message was made
   std::vector<Warning> warnings;  // write failure, mailbox and welcome warnings, in order
 };
 

@@ -127,6 +127,7 @@ bool AdminApp::DirectorySetup() {
 
   if (!CreateSubdirectories()) return false;
 
+  settings_read_.Remember(dirs_.config, kGlobalSettingsFile);
   ReadStatus status = ReadGlobalSettings(settings_, dirs_.config);
   settings_cut_short_ = status.cut_short;
   if (settings_cut_short_) ui_.MessageBox(CutShortWarning(GlobalSettingsPath(dirs_.config)));
@@ -163,15 +164,20 @@ bool AdminApp::CreateSubdirectories() {
 }
 
 void AdminApp::WriteDefaultFiles() {
-  // A default file that cannot be written is skipped without a message.
-  platform::WriteFileAtomically(dirs_.config + "PARSE.DAT", kDefaultParseDat);
-  platform::WriteFileAtomically(dirs_.config + "SCHEDULE.DAT", kDefaultScheduleDat);
+  // A default file that cannot be written is skipped without a message (but counted).
+  if (!platform::WriteFileAtomically(dirs_.config + "PARSE.DAT", kDefaultParseDat))
+    writes_.NoteNotWritten();
+  if (!platform::WriteFileAtomically(dirs_.config + "SCHEDULE.DAT", kDefaultScheduleDat))
+    writes_.NoteNotWritten();
 }
 
 bool AdminApp::RunSheet() {
   AdminContext context{dirs_, &store_, &writes_};
   for (auto& page : pages_) page->HandIn(context, settings_);
   if (sheet_.DoModal() != ui::IDOK) return false;
+  // What earlier runs cut off left behind in the directories written here goes now.
+  platform::RemoveStaleTemporaries(dirs_.config);
+  platform::RemoveStaleTemporaries(dirs_.base);
   for (auto& page : pages_) page->TakeBack(settings_);
   return true;
 }
@@ -180,7 +186,12 @@ bool AdminApp::WriteGlobalSettings() {
   std::string marker = base_dir_ + kResetMarkerFile;
   if (settings_cut_short_) {
     // TOVIK.DAT was not read whole: keep it; the other files were written.
-    platform::CreateEmptyFile(marker);
+    if (!platform::CreateEmptyFile(marker)) writes_.NoteNotWritten();
+    return true;
+  }
+  if (!settings_read_.MayReplace(ui_, &writes_)) {
+    // The other program's TOVIK.DAT stays; the other files were written.
+    if (!platform::CreateEmptyFile(marker)) writes_.NoteNotWritten();
     return true;
   }
   std::string path = GlobalSettingsPath(dirs_.config);
@@ -190,15 +201,20 @@ bool AdminApp::WriteGlobalSettings() {
     std::string text = "Could not open " + dirs_.config + kGlobalSettingsFile +
                        ".  What should I do with this problem?";
     if (Ask(text, kTitleFileOpenFailed, ui::Icon::Error, ui::Buttons::RetryCancel) !=
-        ui::Answer::Retry)
+        ui::Answer::Retry) {
+      writes_.NoteNotWritten();
       return false;
+    }
   }
   file.Write(FormatGlobalSettings(settings_));
   if (!file.Commit()) {
+    writes_.NoteNotWritten();
     ui_.MessageBox(WriteFailedWarning(path, file.error()));
     return false;
   }
-  platform::CreateEmptyFile(marker);  // a failure here is not reported
+  settings_read_.Replaced();
+  // A failure here is not shown, but counts as not written.
+  if (!platform::CreateEmptyFile(marker)) writes_.NoteNotWritten();
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "admin/core/admin_page.h"
 #include "admin/core/directory_dialog.h"
+#include "admin/core/file_guard.h"
 #include "admin/core/global_settings.h"
 #include "admin/core/write_behind.h"
 #include "platform/settings_store.h"
@@ -49,8 +50,13 @@ class AdminApp {
   bool DirectorySetup();
   // Hands the pages what they receive and runs the sheet; true when closed with OK.
   bool RunSheet();
-  // Writes TOVIK.DAT and the marker file; false when given up or failed.
+  // Writes TOVIK.DAT and the marker file; false when given up or failed. TOVIK.DAT
+  // changed by another program since it was read is replaced only on Yes to "File
+  // Changed"; kept, it still counts as not written.
   bool WriteGlobalSettings();
+  // Whether anything the run had to write (a default file, a page's file, a mailbox or
+  // welcome message, TOVIK.DAT, the marker) was not written, or a changed file was kept.
+  bool AnythingNotWritten() const { return writes_.AnythingNotWritten(); }
 
   const std::string& base_dir() const { return base_dir_; }
   void set_base_dir(std::string dir) { base_dir_ = std::move(dir); }
@@ -75,6 +81,7 @@ class AdminApp {
   std::string base_dir_;
   AdminDirectories dirs_;
   GlobalSettings settings_;
+  FileGuard settings_read_;  // TOVIK.DAT as it was read
   bool settings_cut_short_ = false;
 };
 

@@ -12,7 +12,7 @@ Warning WriteFailedWarning(std::string_view path, std::string_view reason) {
   std::string text = "Could not write " + std::string(path);
   if (!reason.empty()) text += " (" + std::string(reason) + ")";
   text += ". The file was left as it was.";
-  return {kWriteFileTitle, text};
+  return {kWriteFileTitle, text, /*not_written=*/true};
 }
 
 }  // namespace tovik

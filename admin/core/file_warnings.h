@@ -4,15 +4,23 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui/ui_services.h"
 
 namespace tovik {
 
 struct Warning {
+  Warning() = default;
+  Warning(std::string title, std::string text, bool not_written = false)
+      : title(std::move(title)), text(std::move(text)), not_written(not_written) {}
+
   std::string title;
   std::string text;
-  bool operator==(const Warning&) const = default;
+  // It tells of something the apply had to write and did not (the command line then
+  // reports failure). Not part of what is shown, so not compared.
+  bool not_written = false;
+  bool operator==(const Warning& other) const { return title == other.title && text == other.text; }
   // As a message box: warning icon and an OK button.
   operator ui::MessageRequest() const { return {title, text, ui::Icon::Warning, ui::Buttons::Ok}; }
 };

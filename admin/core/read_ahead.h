@@ -57,10 +57,17 @@ class ReadAhead {
   Result Take(const Reader& read) {
     if (early_.valid()) {
       Early e = early_.get();
-      if (e.before == IdentifyConfigFile(dir_, name_)) return std::move(e.result);
+      FileIdentity now = IdentifyConfigFile(dir_, name_);
+      if (e.before == now) {
+        taken_ = std::move(now);
+        return std::move(e.result);
+      }
     }
+    taken_ = IdentifyConfigFile(dir_, name_);
     return read();
   }
+  // After Take(): the file as it was just before the result was read.
+  const FileIdentity& taken() const { return taken_; }
 
  private:
   struct Early {
@@ -74,6 +81,7 @@ class ReadAhead {
 
   std::string dir_, name_;
   std::future<Early> early_;
+  FileIdentity taken_;
 };
 
 }  // namespace tovik

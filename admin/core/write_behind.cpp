@@ -30,8 +30,14 @@ void WriteBehind::Submit(ui::Ui& ui, Job job) {
 void WriteBehind::Finish() {
   std::vector<Pending> pending = std::move(pending_);
   pending_.clear();
-  for (auto& p : pending)
-    for (const Warning& w : p.warnings.get()) p.ui->MessageBox(w);
+  for (auto& p : pending) Show(*p.ui, p.warnings.get());
+}
+
+void WriteBehind::Show(ui::Ui& ui, const std::vector<Warning>& warnings) {
+  for (const Warning& w : warnings) {
+    if (w.not_written) NoteNotWritten();
+    ui.MessageBox(w);
+  }
 }
 
 void WriteNowOrBehind(WriteBehind* writes, ui::Ui& ui, WriteBehind::Job job) {
@@ -40,6 +46,14 @@ void WriteNowOrBehind(WriteBehind* writes, ui::Ui& ui, WriteBehind::Job job) {
     return;
   }
   for (const Warning& w : job()) ui.MessageBox(w);
+}
+
+void ShowWriteWarnings(WriteBehind* writes, ui::Ui& ui, const std::vector<Warning>& warnings) {
+  if (writes) {
+    writes->Show(ui, warnings);
+    return;
+  }
+  for (const Warning& w : warnings) ui.MessageBox(w);
 }
 
 }  // namespace tovik

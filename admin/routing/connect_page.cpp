@@ -101,7 +101,7 @@ bool CPropPageConnect::OnInitDialog() {
   ShowSettings(s.file.settings);
   list.AppendRows(std::move(s.rows));
   connectors_.Adopt(std::move(s.file.connectors));
-  file_.SetUp(*this, config_dir_, s.file.status);
+  file_.SetUp(*this, config_dir_, s.file.status, ahead_.taken());
   return true;
 }
 

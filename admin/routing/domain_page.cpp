@@ -89,7 +89,7 @@ bool CPropPageDomain::OnInitDialog() {
   hosted_.Adopt(std::move(s.lists.hosted));
   List(kIdRemoteList).AppendRows(std::move(s.remote));
   remote_.Adopt(std::move(s.lists.remote));
-  file_.SetUp(*this, config_dir_, s.lists.status);
+  file_.SetUp(*this, config_dir_, s.lists.status, ahead_.taken());
   return true;
 }
 

@@ -11,19 +11,26 @@ bool IsWhiteSpace(char c) {
 
 }  // namespace
 
-void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const ReadStatus& status) {
+void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const ReadStatus& status,
+                     const FileIdentity& read) {
   config_dir_ = config_dir;
+  guard_.Remember(config_dir, name_, read);
   kept_ = status.cut_short;
   if (kept_) page.ui().MessageBox(CutShortWarning(path()));
 }
 
-void PageFile::Write(ui::Dialog& page, Writer write) const {
-  if (kept_) return;
-  WriteNowOrBehind(writes_, page.ui(), [path = path(), write = std::move(write)] {
+bool PageFile::Write(ui::Dialog& page, Writer write) const {
+  if (kept_) return false;
+  if (!guard_.MayReplace(page.ui(), writes_)) return false;
+  WriteNowOrBehind(writes_, page.ui(), [path = path(), write = std::move(write), guard = guard_] {
     std::string error;
-    if (write(&error)) return std::vector<Warning>();
+    if (write(&error)) {
+      guard.Replaced();
+      return std::vector<Warning>();
+    }
     return std::vector<Warning>{WriteFailedWarning(path, error)};
   });
+  return true;
 }
 
 std::string TrimWhiteSpace(std::string_view text) {

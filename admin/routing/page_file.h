@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "admin/core/config_syntax.h"
+#include "admin/core/file_guard.h"
 #include "admin/core/write_behind.h"
 #include "ui/dialog.h"
 
@@ -19,8 +20,10 @@ class PageFile {
  public:
   explicit PageFile(std::string_view name) : name_(name) {}
 
-  // After reading: remembers the directory and warns when the reading was cut short.
-  void SetUp(ui::Dialog& page, const std::string& config_dir, const ReadStatus& status);
+  // After reading: remembers the directory and the file as it was just before it was
+  // read, and warns when the reading was cut short.
+  void SetUp(ui::Dialog& page, const std::string& config_dir, const ReadStatus& status,
+             const FileIdentity& read);
   // The file was not read whole, so it is not rewritten.
   bool kept() const { return kept_; }
   // The path as messages show it: the configuration directory and the file name.
@@ -28,19 +31,26 @@ class PageFile {
 
   // Files are written through `writes` from now on (nullptr: in place).
   void UseWriteBehind(WriteBehind* writes) { writes_ = writes; }
+  // The page gave up writing the file (its opening was cancelled).
+  void NoteNotWritten() const {
+    if (writes_) writes_->NoteNotWritten();
+  }
 
-  // Runs `write` unless the file is kept; a failure is shown with its reason. The
-  // apply goes on either way. `write` must hold by value what it writes, or refer only
+  // Runs `write` unless the file is kept, or another program changed it since it was
+  // read and the user keeps that ("File Changed"); a failure is shown with its reason.
+  // The apply goes on either way. `write` must hold by value what it writes, or refer only
   // to what stays unchanged until the sheet has finished applying.
   // Writes the file; false with the reason in `error` when it could not be written.
+  // Returns whether `write` was run or handed on.
   using Writer = std::function<bool(std::string* error)>;
-  void Write(ui::Dialog& page, Writer write) const;
+  bool Write(ui::Dialog& page, Writer write) const;
 
  private:
   std::string name_;
   std::string config_dir_;
   bool kept_ = false;
   WriteBehind* writes_ = nullptr;
+  FileGuard guard_;
 };
 
 // Removes leading and trailing white space (spaces, tabs, line breaks).

@@ -57,7 +57,7 @@ bool CPropPageReplacement::OnInitDialog() {
   list.InsertColumn(1, kColumnReplacement, kColumnWidth);
   SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
   list.AppendRows(std::move(s.rows));
-  file_.SetUp(*this, config_dir_, s.status);
+  file_.SetUp(*this, config_dir_, s.status, ahead_.taken());
   return true;
 }
 

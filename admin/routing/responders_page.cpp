@@ -84,7 +84,7 @@ bool CPropPageResponders::OnInitDialog() {
   RespondFile file = FinishRespondDraft(std::move(s.draft), address_texts);
   list.AppendRows(std::move(s.rows));
   responders_.Adopt(std::move(file.responders));
-  file_.SetUp(*this, config_dir_, file.status);
+  file_.SetUp(*this, config_dir_, file.status, ahead_.taken());
   return true;
 }
 
@@ -99,15 +99,14 @@ bool CPropPageResponders::OnApply() {
   // The records get the texts the file gets; with the file written behind, they are
   // trimmed there (they stay the page's alone until the sheet has finished applying).
   std::vector<ResponderRecord*> records = responders_.InRowOrderPointers(list);
-  if (file_.kept()) {
+  bool handed_on = file_.Write(*this, [dir = config_dir_, records](std::string* error) {
     for (ResponderRecord* r : records) TrimResponderTexts(*r);
-  } else {
-    file_.Write(*this, [dir = config_dir_, records](std::string* error) {
-      for (ResponderRecord* r : records) TrimResponderTexts(*r);
-      return WriteRespondFile(
-          dir, std::vector<const ResponderRecord*>(records.begin(), records.end()), error);
-    });
-  }
+    return WriteRespondFile(
+        dir, std::vector<const ResponderRecord*>(records.begin(), records.end()), error);
+  });
+  // Kept (read cut short, or changed by another program and kept): trimmed here.
+  if (!handed_on)
+    for (ResponderRecord* r : records) TrimResponderTexts(*r);
   return AdminPage::OnApply();
 }
 

@@ -113,7 +113,7 @@ bool CPropPageSchedule::OnInitDialog() {
   list.AppendRows(std::move(s.rows));
   SetCurSel(kIdHour, 0);
   SetCurSel(kIdMinute, 0);
-  file_.SetUp(*this, config_dir_, file.status);
+  file_.SetUp(*this, config_dir_, file.status, ahead_.taken());
   return true;
 }
 
@@ -205,6 +205,7 @@ bool CPropPageSchedule::OnApply() {
       opened = MessageBox(text, kTitleFileOpenFailed, ui::Icon::Error, ui::Buttons::RetryCancel) ==
                ui::Answer::Retry;
     }
+    if (!opened) file_.NoteNotWritten();
     if (opened) {
       ScheduleTimers t = Timers();
       CorrectScheduleRanges(t);

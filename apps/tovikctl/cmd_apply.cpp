@@ -52,7 +52,10 @@ CommandRegistration reg({
     "               SCHEDULE.DAT); without it, missing directories are an error\n\n"
     "Every message box that would have appeared is printed to stderr as 'Title: text'\n"
     "(a failed check as 'Page caption: message'). Exit status: 0 on success, 1 when\n"
-    "anything failed (nothing more is written), 2 for a wrong command line.",
+    "anything failed (nothing more is written), 2 for a wrong command line.\n\n"
+    "A file that could not be written, and a file another program changed after it was\n"
+    "read (printed as 'File Changed: ...', answered No: that file is kept), make the\n"
+    "exit status 1 too; the other files are still written.",
     &RunApply,
 });
 

@@ -75,14 +75,18 @@ int Run(const tovikctl::Args& args) {
   ui::ScriptedUi ui;
   ui.SetAppTitle("setup");
   ui.SetFallback([yes](const ui::MessageRequest& r) { return Answer(r, yes); });
-  ui.SetMessageSink(
-      [](const ui::MessageRequest& r) { std::cerr << r.title << ": " << r.text << "\n"; });
+  // The installation completes without the setting, but the setting was not written.
+  bool setting_failed = false;
+  ui.SetMessageSink([&setting_failed](const ui::MessageRequest& r) {
+    if (r.title == tovik::InstallDialog::kTitleSettingFailed) setting_failed = true;
+    std::cerr << r.title << ": " << r.text << "\n";
+  });
   ui.OnModal(tovik::InstallDialog::kDialogId, [&](ui::Dialog& d) {
     d.UserTypeText(tovik::InstallDialog::kIdSystemDirectory, system);
     d.UserTypeText(tovik::InstallDialog::kIdTovikDirectory, tovik);
     d.UserClick(ui::IDOK);
   });
-  return ui.RunModal(dialog) == ui::IDOK ? 0 : 1;
+  return ui.RunModal(dialog) == ui::IDOK && !setting_failed ? 0 : 1;
 }
 
 const tovikctl::CommandRegistration kRegistration({
@@ -97,7 +101,7 @@ const tovikctl::CommandRegistration kRegistration({
     "are answered Yes/OK with --yes and No/Cancel without it; every message is printed\n"
     "on standard error as \"Title: text\".\n"
     "Exit status: 0 when the installation completed, 1 when it stopped, 2 for a wrong\n"
-    "command line.\n",
+    "command line. A setting that could not be recorded makes it 1 too.\n",
     Run,
 });
 

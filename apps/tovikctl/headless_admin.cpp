@@ -83,6 +83,9 @@ bool HeadlessAdmin::RunSheet(const std::function<void(ui::PropertySheet&)>& with
   return ok && (closed_ok || !press_ok);
 }
 
-bool HeadlessAdmin::WriteSettings() { return app_->WriteGlobalSettings(); }
+bool HeadlessAdmin::WriteSettings() {
+  bool written = app_->WriteGlobalSettings();
+  return written && !AnythingNotWritten();
+}
 
 }  // namespace tovikctl

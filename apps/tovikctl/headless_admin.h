@@ -24,8 +24,13 @@ class HeadlessAdmin {
   // and closes it; `press_ok` presses OK afterwards, else Cancel. Returns false when a
   // page failed its check or refused, or the sheet did not close with OK.
   bool RunSheet(const std::function<void(ui::PropertySheet&)>& with_sheet, bool press_ok);
-  // TOVIK.DAT and "~reset.tmp".
+  // TOVIK.DAT and "~reset.tmp". False also when anything else the run had to write was
+  // not written (see AnythingNotWritten), so that a command ending with it exits 1.
   bool WriteSettings();
+  // Whether any file, directory, mailbox or welcome message the run had to write so far
+  // could not be written, or a file changed by another program was kept ("File
+  // Changed" is answered No here). Every command that writes exits 1 when this is true.
+  bool AnythingNotWritten() const { return app_->AnythingNotWritten(); }
 
   tovik::AdminApp& app() { return *app_; }
   bool chain_complete() const { return chain_complete_; }

@@ -335,9 +335,12 @@ TEST_F(AccountsPage, WriteFailureIsShownAndTheUpdateFileKept) {
   // A directory in the way of the replacement makes the write fail.
   std::filesystem::remove(rig.config() + "USERS.DAT");
   testing_support::MakeDirs(rig.config() + "USERS.DAT/x");
+  // That is another program's change too: replacing it is allowed, and then fails.
+  rig.ui.QueueAnswers({ui::Answer::Yes});
   EXPECT_TRUE(page.OnApply());
-  ASSERT_FALSE(rig.ui.messages().empty());
-  EXPECT_EQ(rig.ui.messages()[0].request.title, kWriteFileTitle);
+  ASSERT_EQ(rig.ui.messages().size(), 2u);
+  EXPECT_EQ(rig.ui.messages()[0].request.title, kFileChangedTitle);
+  EXPECT_EQ(rig.ui.messages()[1].request.title, kWriteFileTitle);
   EXPECT_TRUE(PathExists(rig.users() + "ANN.upd"));
   EXPECT_FALSE(PathExists(rig.users() + "ANN"));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -63,6 +64,60 @@ TEST(AdminSheetQt, EveryTabVisitedThenOk) {
   EXPECT_NE(written.find("\r\nPrimaryDomain=example.net\r\n"), std::string::npos);
   EXPECT_NE(written.find("\r\nMaxPOPWorkers=7\r\n"), std::string::npos);
   EXPECT_TRUE(testing_support::PathExists(f.dir / "~reset.tmp"));
+}
+
+// ALIAS.DAT changed by another program while the sheet is open: OK asks, No is the
+// default and what Escape gives, and keeps the other program's file; Yes replaces it.
+TEST(AdminSheetQt, FileChangedWhileOpenIsAskedAbout) {
+  enum class Reply { Escape, Enter, Yes };
+  struct Case {
+    Reply reply;
+    bool replaced;
+  };
+  const std::string other = "[Aliasing]\r\nAlias1=other\r\nAliasMap1=x\r\n";
+  for (const Case& c :
+       {Case{Reply::Escape, false}, Case{Reply::Enter, false}, Case{Reply::Yes, true}}) {
+    tovik::EnsureApplication();
+    testing_support::AdminFixture f;
+    f.MakeTree();
+    f.WriteConfig("ALIAS.DAT", "[Aliasing]\r\nAlias1=ann\r\nAliasMap1=sales\r\n");
+    tovik::QtUi qt_ui;
+    tovik::AdminApp app(qt_ui, *f.store, tovik::CreateAdminPages());
+    qt_ui.QueueShownAction([&](QWidget*) {
+      f.WriteConfig("ALIAS.DAT", other);
+      QTest::mouseClick(qt_ui.CurrentSheet()->ok_button(), Qt::LeftButton);
+    });
+    std::string title, text;
+    bool no_is_default = false;
+    qt_ui.QueueShownAction([&](QWidget* window) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle().toStdString();
+      text = box->text().toStdString();
+      no_is_default = box->defaultButton() == box->button(QMessageBox::No);
+      if (c.reply == Reply::Yes) tovik::SaveScreenshot(window, "admin_file_changed");
+      switch (c.reply) {
+        case Reply::Escape:
+          QTest::keyClick(box, Qt::Key_Escape);
+          break;
+        case Reply::Enter:
+          QTest::keyClick(box, Qt::Key_Return);
+          break;
+        case Reply::Yes:
+          QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+          break;
+      }
+    });
+    EXPECT_TRUE(app.Run());
+    EXPECT_EQ(title, "File Changed");
+    EXPECT_EQ(text, f.base() + "Config/ALIAS.DAT was changed by another program after it was "
+                               "read.  Replace it with the changes made here?");
+    EXPECT_TRUE(no_is_default);
+    EXPECT_EQ(f.ReadConfig("ALIAS.DAT") == other, !c.replaced);
+    EXPECT_EQ(app.AnythingNotWritten(), !c.replaced);
+    EXPECT_TRUE(testing_support::PathExists(f.dir / "~reset.tmp"));
+    EXPECT_FALSE(f.ReadConfig("TOVIK.DAT").empty());
+  }
 }
 
 TEST(AdminSheetQt, DirectoryDialogScreenshot) {
