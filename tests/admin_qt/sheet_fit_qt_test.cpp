@@ -48,8 +48,8 @@ class SheetOnSmallScreen : public testing::Test {
     std::string users = "[UserNames]\r\n";
     for (int i = 1; i <= 40; ++i) {
       std::string n = std::to_string(i);
-      users += "EMailName" + n + "=user" + n + "\r\nFullName" + n + "=User " + n +
-               "\r\nDirectory" + n + "=U" + n + "\r\n";
+      users += "EMailName" + n + "=user" + n + "\r\nFullName" + n + "=User " + n + "\r\nDirectory" +
+               n + "=U" + n + "\r\n";
     }
     f.WriteConfig("USERS.DAT", users);
   }
@@ -154,7 +154,8 @@ TEST_F(SheetOnSmallScreen, ListDrawsTheRowItsPageSelectsAndFillsItsWidth) {
     QTabBar* bar = w.tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
     auto& page = static_cast<CPropPageAccounts&>(w.sheet().Page(tab));
-    auto* view = qobject_cast<QTreeView*>(w.RendererFor(tab)->WidgetFor(CPropPageAccounts::kIdList));
+    auto* view =
+        qobject_cast<QTreeView*>(w.RendererFor(tab)->WidgetFor(CPropPageAccounts::kIdList));
     ASSERT_NE(view, nullptr);
     // The last column reaches the list's right edge.
     QHeaderView* header = view->header();
@@ -170,8 +171,8 @@ TEST_F(SheetOnSmallScreen, ListDrawsTheRowItsPageSelectsAndFillsItsWidth) {
     QCoreApplication::processEvents();
     QImage image = view->viewport()->grab().toImage();
     QRect cell = view->visualRect(view->model()->index(row, last));
-    QColor seen = image.pixelColor(QPoint(cell.right() - 3, cell.center().y()) *
-                                   image.devicePixelRatio());
+    QColor seen =
+        image.pixelColor(QPoint(cell.right() - 3, cell.center().y()) * image.devicePixelRatio());
     QColor want = view->palette().color(QPalette::Active, QPalette::Highlight);
     EXPECT_LE(std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green()) +
                   std::abs(seen.blue() - want.blue()),
