@@ -89,6 +89,7 @@ endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/man/tovikctl.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/tovikctl DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tovik-tools OPTIONAL)
 

@@ -55,6 +55,7 @@ class AtomicFile {
   std::string error_;
   int fd_ = -1;
   bool failed_ = false;
+  bool planned_ = false;  // a dry run's write: kept in buffer_ for the write plan
 };
 
 // Opens, writes and commits in one call. `error` (when given) receives the reason.
@@ -86,6 +87,7 @@ class AtomicDirectory {
  private:
   std::string target_, temp_;
   int fd_ = -1;
+  bool planned_ = false;  // a dry run's directory: planned at its place, not made
 };
 
 // Whether `name` (without directory) has the form of this program's temporary files;

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/write_plan.h"
 
 namespace platform {
 namespace {
@@ -123,7 +124,7 @@ bool FileBytes::torn() const {
 }
 
 std::optional<FileBytes> FileBytes::Read(const std::string& path, bool map, bool as_needed) {
-  if (map) {
+  if (map && !WritePlanActive()) {  // a dry run reads through the plan
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st;

@@ -1,7 +1,5 @@
 #include "platform/files.h"
 
-#include "platform/ascii_case.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +7,9 @@
 
 #include <cerrno>
 #include <vector>
+
+#include "platform/ascii_case.h"
+#include "platform/write_plan.h"
 
 namespace platform {
 namespace {
@@ -53,22 +54,28 @@ std::string WithoutTrailingSeparator(std::string_view dir) {
 
 bool DirectoryPresent(const std::string& path) {
   if (path.empty()) return false;
+  if (auto planned = PlannedState(path)) return planned->kind == PlannedEntry::Kind::kDirectory;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   return ::access(path.c_str(), X_OK) == 0;
 }
 
 bool FileExists(const std::string& path) {
+  if (auto planned = PlannedState(path)) return planned->kind == PlannedEntry::Kind::kFile;
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool CreateDirectoryLevel(const std::string& path) {
   if (path.empty()) return false;
+  if (WritePlanActive()) return PlanDirectory(path);
   return ::mkdir(WithoutTrailingSeparator(path).c_str(), 0777) == 0;
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  if (WritePlanActive()) return PlanRemoval(path);
+  return ::unlink(path.c_str()) == 0;
+}
 
 std::string ResolveCaseInsensitive(const std::string& path) {
   if (path.empty()) return path;
@@ -100,6 +107,10 @@ std::string FindInDirectory(const std::string& dir, std::string_view name) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+  if (auto planned = PlannedState(path)) {
+    if (planned->kind != PlannedEntry::Kind::kFile) return std::nullopt;
+    return std::move(planned->bytes);
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;
@@ -134,6 +145,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::optional<FileStamp> GetFileStamp(const std::string& path) {
+  if (auto planned = PlannedState(path)) {
+    if (planned->kind != PlannedEntry::Kind::kFile) return std::nullopt;
+    return FileStamp{static_cast<std::int64_t>(planned->bytes.size()), 0};
+  }
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   FileStamp s;

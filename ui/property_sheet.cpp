@@ -51,7 +51,7 @@ bool PropertySheet::PressOK() {
   }
   for (int i = 0; i < PageCount(); ++i) {
     PropertyPage& page = *pages_[i];
-    if (!page.IsCreated()) continue;
+    if (!page.IsCreated() || (apply_filter_ && !apply_filter_(i))) continue;
     if (!page.OnApply()) {
       if (finish_apply_) finish_apply_();
       SetActivePage(i);

@@ -49,6 +49,9 @@ class PropertySheet {
   // Runs after OK has applied the pages (all of them, or those before a veto), before
   // the sheet closes or shows the vetoing page: what the pages started finishes here.
   void SetApplyFinisher(std::function<void()> finish) { finish_apply_ = std::move(finish); }
+  // Which created pages OK applies (by index); without a filter, every one. The command
+  // line uses it to leave the files of pages it did not change as they are.
+  void SetApplyFilter(std::function<bool(int)> filter) { apply_filter_ = std::move(filter); }
 
   bool Closed() const { return closed_; }
   int Result() const { return result_; }
@@ -68,6 +71,7 @@ class PropertySheet {
   int result_ = 0;
   std::function<void()> help_;
   std::function<void()> finish_apply_;
+  std::function<bool(int)> apply_filter_;
   SheetObserver* observer_ = nullptr;
 };
 

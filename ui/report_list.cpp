@@ -37,6 +37,12 @@ int ReportListModel::InsertRow(int index, std::string text) {
   else
     rows_.insert(rows_.begin() + index, Row{std::move(text), {}, false, 0});
   if (focused_ >= index) ++focused_;
+  if (sel_lo_ < sel_hi_) {
+    if (index <= sel_lo_)
+      ++sel_lo_, ++sel_hi_;
+    else if (index < sel_hi_)
+      ++sel_hi_;
+  }
   if (observer_) observer_->ListRowsInserted(id_, index, 1);
   return index;
 }
@@ -84,6 +90,12 @@ void ReportListModel::ReserveRows(int count) {
 void ReportListModel::DeleteRow(int row) {
   if (row < 0 || row >= RowCount()) return;
   rows_.erase(rows_.begin() + row);
+  if (sel_lo_ < sel_hi_) {
+    if (row < sel_lo_)
+      --sel_lo_, --sel_hi_;
+    else if (row < sel_hi_)
+      --sel_hi_;
+  }
   if (focused_ == row)
     focused_ = -1;
   else if (focused_ > row)
@@ -94,6 +106,7 @@ void ReportListModel::DeleteRow(int row) {
 void ReportListModel::DeleteAll() {
   rows_.clear();
   focused_ = -1;
+  sel_lo_ = sel_hi_ = 0;
   if (observer_) observer_->ListReset(id_);
 }
 
@@ -125,6 +138,10 @@ int ReportListModel::FindText(std::string_view text) const {
 void ReportListModel::SwapRows(int a, int b) {
   if (a < 0 || b < 0 || a >= RowCount() || b >= RowCount() || a == b) return;
   std::swap(rows_[a], rows_[b]);
+  if (sel_lo_ < sel_hi_) {
+    SpanSelected(a);
+    SpanSelected(b);
+  }
   if (focused_ == a)
     focused_ = b;
   else if (focused_ == b)
@@ -132,34 +149,58 @@ void ReportListModel::SwapRows(int a, int b) {
   if (observer_) observer_->ListRowsChanged(id_, std::min(a, b), std::max(a, b));
 }
 
+void ReportListModel::SpanSelected(int row) {
+  if (sel_lo_ >= sel_hi_) {
+    sel_lo_ = row;
+    sel_hi_ = row + 1;
+  } else {
+    sel_lo_ = std::min(sel_lo_, row);
+    sel_hi_ = std::max(sel_hi_, row + 1);
+  }
+}
+
+void ReportListModel::ClearSelectedMarks() {
+  int hi = std::min(sel_hi_, RowCount());
+  for (int i = std::max(sel_lo_, 0); i < hi; ++i) rows_[i].selected = false;
+  sel_lo_ = sel_hi_ = 0;
+}
+
 void ReportListModel::SetSelected(int row, bool selected) {
   if (row < 0 || row >= RowCount() || rows_[row].selected == selected) return;
   rows_[row].selected = selected;
+  if (selected) SpanSelected(row);
   NotifySelection();
 }
 
 void ReportListModel::SelectOnly(int row) {
-  for (auto& r : rows_) r.selected = false;
-  if (row >= 0 && row < RowCount()) rows_[row].selected = true;
+  ClearSelectedMarks();
+  if (row >= 0 && row < RowCount()) {
+    rows_[row].selected = true;
+    SpanSelected(row);
+  }
   NotifySelection();
 }
 
 void ReportListModel::ClearSelection() { SelectOnly(-1); }
 
 int ReportListModel::SelectedCount() const {
-  return static_cast<int>(
-      std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.selected; }));
+  int hi = std::min(sel_hi_, RowCount());
+  int n = 0;
+  for (int i = std::max(sel_lo_, 0); i < hi; ++i) n += rows_[i].selected;
+  return n;
 }
 
 int ReportListModel::NextSelected(int after) const {
-  for (int i = std::max(after + 1, 0); i < RowCount(); ++i)
+  int hi = std::min(sel_hi_, RowCount());
+  for (int i = std::max({after + 1, sel_lo_, 0}); i < hi; ++i)
     if (rows_[i].selected) return i;
   return -1;
 }
 
 std::vector<int> ReportListModel::SelectedRows() const {
   std::vector<int> out;
-  for (int i = 0; i < RowCount(); ++i)
+  int hi = std::min(sel_hi_, RowCount());
+  for (int i = std::max(sel_lo_, 0); i < hi; ++i)
     if (rows_[i].selected) out.push_back(i);
   return out;
 }
@@ -174,9 +215,12 @@ void ReportListModel::EnsureVisible(int row) {
 }
 
 void ReportListModel::UserSetSelection(const std::vector<int>& rows, int focused) {
-  for (auto& r : rows_) r.selected = false;
+  ClearSelectedMarks();
   for (int row : rows)
-    if (row >= 0 && row < RowCount()) rows_[row].selected = true;
+    if (row >= 0 && row < RowCount()) {
+      rows_[row].selected = true;
+      SpanSelected(row);
+    }
   focused_ = (focused >= 0 && focused < RowCount()) ? focused : -1;
 }
 

@@ -100,10 +100,16 @@ class ReportListModel {
  private:
   using Row = ReportRow;
   void NotifySelection();
+  // Widens the span of rows that may be selected to hold `row`.
+  void SpanSelected(int row);
+  void ClearSelectedMarks();
 
   std::vector<ReportColumn> columns_;
   std::vector<Row> rows_;
   int focused_ = -1;
+  // Every selected row lies in [sel_lo_, sel_hi_): selection calls look at that span
+  // only, so selecting one row of a long list does not visit every row.
+  int sel_lo_ = 0, sel_hi_ = 0;
   DialogObserver* observer_ = nullptr;
   int id_ = 0;
 };

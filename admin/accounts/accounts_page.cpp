@@ -228,6 +228,19 @@ void CPropPageAccounts::OnSet() {
   GotoDlgCtrl(kIdLoginName);
 }
 
+bool CPropPageAccounts::SetStoredPassword(const std::string& login_name, std::string stored) {
+  int row = FindAccount(login_name);
+  if (row < 0) return false;
+  UserAccount& a = store_.accounts[static_cast<size_t>(row)];
+  if (a.password_encoded && a.password == stored) return true;
+  a.password = std::move(stored);
+  a.password_encoded = true;
+  if (StripWhiteSpace(GetDlgItemText(kIdMailboxName)) == a.login_name)
+    SetDlgItemText(kIdPassword, a.password);
+  modified_ = true;
+  return true;
+}
+
 bool CPropPageAccounts::OnApply() {
   // A reading cut short or cancelled has been reported at set-up; the file is kept.
   if (!modified_ || !writable()) return true;

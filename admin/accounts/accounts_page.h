@@ -69,6 +69,10 @@ class CPropPageAccounts : public AdminPage {
   void OnAdd();
   void OnRemove();
   void OnSet();
+  // Gives the account named `login_name` a password already in its stored form, as an
+  // update file delivers one (the command line's import of an exported site). False
+  // when there is no such account.
+  bool SetStoredPassword(const std::string& login_name, std::string stored);
 
   const std::vector<UserAccount>& accounts() const { return store_.accounts; }
   bool modified() const { return modified_; }

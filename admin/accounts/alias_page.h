@@ -42,6 +42,8 @@ class CPropPageAlias : public AdminPage {
   void OnRemove();
   void OnSet();
 
+  // ALIAS.DAT can be rewritten: its reading was not cut short.
+  bool writable() const { return !cut_short_; }
   // The rows as entries, top to bottom.
   std::vector<AliasEntry> Entries() const;
 

@@ -6,12 +6,17 @@
 #include "admin/accounts/welcome_message.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
+#include "platform/write_plan.h"
 
 namespace tovik {
 namespace {
 
 // Creates or replaces `path` with `bytes`; false when it cannot be created or written.
 bool WriteNewFile(const std::string& path, std::string_view bytes) {
+  if (platform::WritePlanActive()) {  // a dry run: recorded, not written
+    platform::PlanFile(path, bytes);
+    return true;
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -246,6 +246,16 @@ void CPropPageConnect::OnSet() {
   GotoDlgCtrl(kIdPopHost);
 }
 
+bool CPropPageConnect::SetStoredPassword(const std::string& name, std::string stored) {
+  auto& list = List(kIdPopList);
+  PopConnectorRecord* r = connectors_.Of(list, FindExact(list, name));
+  if (!r) return false;
+  r->password = std::move(stored);
+  r->PasswordEncoded = true;
+  if (GetDlgItemText(kIdPopServer) == name) SetDlgItemText(kIdPassword, r->password);
+  return true;
+}
+
 void CPropPageConnect::OnRemove() {
   auto& list = List(kIdPopList);
   for (int row = list.RowCount() - 1; row >= 0; --row) {

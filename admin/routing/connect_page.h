@@ -67,6 +67,11 @@ class CPropPageConnect : public AdminPage {
   void OnDirective(int id);
 
   // The name Add gives a typed text: the text itself, or with " (n)" when taken.
+  // Gives the connector named `name` a POP password already in its stored form, as the
+  // file delivers one (the command line's import of an exported site). False when
+  // there is no such connector.
+  bool SetStoredPassword(const std::string& name, std::string stored);
+
   std::string UniqueName(const std::string& text) const;
   std::vector<PopConnectorRecord> Connectors() const;
   OutboundSettings Settings() const;

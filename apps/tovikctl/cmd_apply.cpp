@@ -3,6 +3,7 @@
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/headless_admin.h"
 #include "apps/tovikctl/heap_setup.h"
+#include "apps/tovikctl/site_edit.h"
 
 namespace tovikctl {
 namespace {
@@ -10,17 +11,21 @@ namespace {
 int RunApply(const Args& args) {
   std::string base;
   bool create = false;
+  bool dry_run = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--base") {
       if (!TakeValue(args, i, "--base", base, "apply")) return kUsageError;
     } else if (args[i] == "--create") {
       create = true;
+    } else if (args[i] == "--dry-run") {
+      dry_run = true;
     } else {
       return UsageError("apply", "unknown argument '" + args[i] + "'");
     }
   }
   if (base.empty()) return UsageError("apply", "--base DIR is required");
   PrepareHeapForLargeRun();
+  if (dry_run) return RunSiteApply({base, true, create});
 
   // The process ends right after the command: its memory goes back with the exit, so
   // the pages and every row of their lists are not torn down one by one (on a large
@@ -41,7 +46,7 @@ int RunApply(const Args& args) {
 
 CommandRegistration reg({
     "apply",
-    "apply --base DIR [--create]",
+    "apply --base DIR [--create] [--dry-run]",
     "Open the configuration on DIR, set every page up and press OK: rewrite every file.",
     "Runs what the administrator runs when its sheet is opened and OK is pressed at once,\n"
     "with DIR as the base directory: directory setup, TOVIK.DAT read, every page set up\n"
@@ -49,7 +54,10 @@ CommandRegistration reg({
     "~reset.tmp.\n\n"
     "  --base DIR   the base directory (holding Config, Users, Spool, Outbox, Safe, BadMsgs)\n"
     "  --create     create missing directories (a new Config gets PARSE.DAT and\n"
-    "               SCHEDULE.DAT); without it, missing directories are an error\n\n"
+    "               SCHEDULE.DAT); without it, missing directories are an error\n"
+    "  --dry-run    write nothing at all; print, as a unified diff, every file that\n"
+    "               would be created, changed or removed (paths relative to DIR), and a\n"
+    "               'new directory' line for each directory that would be created\n\n"
     "Every message box that would have appeared is printed to stderr as 'Title: text'\n"
     "(a failed check as 'Page caption: message'). Exit status: 0 on success, 1 when\n"
     "anything failed (nothing more is written), 2 for a wrong command line.\n\n"

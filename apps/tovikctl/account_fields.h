@@ -1,0 +1,34 @@
+// The details of one account as a command gives them, and how they are typed into the
+// accounts page: each given field goes into its control, the others stay as shown.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "admin/accounts/accounts_page.h"
+#include "admin/accounts/user_account.h"
+
+namespace tovikctl {
+
+struct AccountFields {
+  std::optional<std::string> full_name, password, mail_store, notify_name, forward_to, print_queue;
+  std::optional<bool> enabled, user_update, notify, forward, keep_copy;
+};
+
+// Types the given fields into the details of the account shown on the page.
+void TypeAccountFields(tovik::CPropPageAccounts& page, const AccountFields& fields);
+
+// The name of the first text field holding CR, LF or NUL, or null.
+const char* FieldWithLineBreak(const AccountFields& fields);
+
+// "Mailbox Directory Refused" when the mail store given is no plain directory name.
+bool MailStoreRefused(const std::string& login, const AccountFields& fields, std::string& title,
+                      std::string& text);
+
+// The row of the account named `login` (without regard to case); -1 when none.
+int FindAccountRow(const tovik::CPropPageAccounts& page, const std::string& login);
+
+// Selects the row as a click on it does: the details show that account.
+void ClickAccountRow(tovik::CPropPageAccounts& page, int row);
+
+}  // namespace tovikctl

@@ -1,0 +1,82 @@
+// tovikctl option: list and set the global settings through the option pages.
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "apps/tovikctl/command.h"
+#include "apps/tovikctl/json_text.h"
+#include "apps/tovikctl/option_keys.h"
+#include "apps/tovikctl/site_edit.h"
+
+namespace tovikctl {
+namespace {
+
+constexpr const char* kName = "option";
+
+int RunOption(const Args& args) {
+  if (args.empty()) return UsageError(kName, "a subcommand is required: list or set");
+  const std::string verb = args[0];
+  Args rest(args.begin() + 1, args.end());
+  SiteOptions options;
+  Args others;
+  if (verb == "list") {
+    bool json = false;
+    if (!TakeSiteOptions(rest, kName, options, others, false)) return kUsageError;
+    for (const auto& a : others) {
+      if (a != "--json") return UsageError(kName, "unknown argument '" + a + "'");
+      json = true;
+    }
+    return RunSiteRead(options.base, [&](SiteEdit& s) {
+      auto values = OptionValues(s, false);
+      if (json) {
+        nlohmann::ordered_json all = nlohmann::ordered_json::object();
+        for (const auto& [k, v] : values) all[k] = BytesToJsonText(v);
+        std::cout << all.dump(2) << "\n";
+      } else {
+        std::string out;
+        for (const auto& [k, v] : values) out += k + "\t" + v + "\n";
+        std::cout << out;
+      }
+      return 0;
+    });
+  }
+  if (verb != "set") return UsageError(kName, "unknown subcommand '" + verb + "'");
+  if (!TakeSiteOptions(rest, kName, options, others)) return kUsageError;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& a : others) {
+    size_t eq = a.find('=');
+    if (eq == std::string::npos || eq == 0 || a[0] == '-')
+      return UsageError(kName, "expected KEY=VALUE, got '" + a + "'");
+    pairs.emplace_back(a.substr(0, eq), a.substr(eq + 1));
+  }
+  if (pairs.empty()) return UsageError(kName, "set needs at least one KEY=VALUE");
+  return RunSiteEdit(options, [&](SiteEdit& s) {
+    for (const auto& [key, value] : pairs)
+      if (!SetOption(s, key, value, kName)) return false;
+    return true;
+  });
+}
+
+CommandRegistration reg({
+    "option",
+    "option list|set ... --base DIR",
+    "List the global settings, or set them through the option pages' controls.",
+    "  tovikctl option list --base DIR [--json]\n"
+    "  tovikctl option set  KEY=VALUE... --base DIR [--dry-run]\n\n"
+    "Keys are TOVIK.DAT's key names, in any case. Values as TOVIK.DAT writes them: Yes or\n"
+    "No for ticks, decimal numbers, texts, and the names of the choices (LogLevel: None,\n"
+    "Limited, Information, Verbose, Diagnostic; LogStartMode: New, Append;\n"
+    "PostMasterLocation: Local, Remote; IP_Binding: Auto, Manual). HouseKeeping,\n"
+    "CopyBufferSize and LogMethod take the position of the entry in their list (-1: no\n"
+    "tidy-up hour). Each value is put into its page's control, so the page's own check\n"
+    "and message apply ('TCP Ports / Connections: Please enter an integer between 0 and\n"
+    "65535.'). Then OK: TOVIK.DAT and ~reset.tmp are written; no other file.\n"
+    "list prints 'KEY<tab>VALUE' lines in TOVIK.DAT's order (the default password, a\n"
+    "masked field, is left out); --json prints an object of key to value.\n\n"
+    "--dry-run writes nothing and prints the unified diff of what would change.\n"
+    "Exit status: 0 success, 1 refused (unknown key, value refused) or failed, 2 a\n"
+    "wrong command line.",
+    &RunOption,
+});
+
+}  // namespace
+}  // namespace tovikctl

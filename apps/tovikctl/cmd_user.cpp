@@ -1,0 +1,255 @@
+// tovikctl user: list, add, change and remove accounts through the accounts page.
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "admin/accounts/page_helpers.h"
+#include "apps/tovikctl/account_fields.h"
+#include "apps/tovikctl/command.h"
+#include "apps/tovikctl/json_text.h"
+#include "apps/tovikctl/site_edit.h"
+
+namespace tovikctl {
+namespace {
+
+using P = tovik::CPropPageAccounts;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kName = "user";
+constexpr const char* kMsgExists = "An account named %1 already exists.";
+constexpr const char* kMsgNoAccount = "There is no account named %1.";
+constexpr const char* kMsgEmptyLogin = "The login name is empty.";
+constexpr const char* kMsgLineBreak = "The %1 must not hold CR, LF or NUL.";
+constexpr const char* kMsgNotWritable =
+    "USERS.DAT was not read whole, so it is not rewritten: the accounts cannot be changed.";
+
+std::string Say(std::string text, const std::string& value) {
+  return text.replace(text.find("%1"), 2, value);
+}
+
+bool YesNo(const std::string& text, bool& out) {
+  if (text != "yes" && text != "no") return false;
+  out = text == "yes";
+  return true;
+}
+
+// Takes the FIELDS flags; the other arguments go to `positional`. False: usage error.
+bool ParseFields(const Args& args, AccountFields& f, Args& positional) {
+  struct TextFlag {
+    const char* flag;
+    std::optional<std::string> AccountFields::*field;
+  };
+  struct BoolFlag {
+    const char* flag;
+    std::optional<bool> AccountFields::*field;
+  };
+  const TextFlag texts[] = {
+      {"--full-name", &AccountFields::full_name},   {"--password", &AccountFields::password},
+      {"--mail-store", &AccountFields::mail_store}, {"--notify-name", &AccountFields::notify_name},
+      {"--forward-to", &AccountFields::forward_to}, {"--print-queue", &AccountFields::print_queue}};
+  const BoolFlag flags[] = {{"--enabled", &AccountFields::enabled},
+                            {"--user-update", &AccountFields::user_update},
+                            {"--notify", &AccountFields::notify},
+                            {"--forward", &AccountFields::forward},
+                            {"--keep-copy", &AccountFields::keep_copy}};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool taken = false;
+    for (const auto& t : texts) {
+      if (a != t.flag) continue;
+      std::string value;
+      if (!TakeValue(args, i, a, value, kName)) return false;
+      f.*t.field = value;
+      taken = true;
+    }
+    for (const auto& b : flags) {
+      if (a != b.flag) continue;
+      std::string value;
+      bool yes = false;
+      if (!TakeValue(args, i, a, value, kName)) return false;
+      if (!YesNo(value, yes)) {
+        UsageError(kName, a + " takes yes or no");
+        return false;
+      }
+      f.*b.field = yes;
+      taken = true;
+    }
+    if (taken) continue;
+    if (a.size() > 1 && a[0] == '-') {
+      UsageError(kName, "unknown argument '" + a + "'");
+      return false;
+    }
+    positional.push_back(a);
+  }
+  if (f.password && *f.password == "-") {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    f.password = line;
+  }
+  return true;
+}
+
+bool AnyField(const AccountFields& f) {
+  return f.full_name || f.password || f.mail_store || f.notify_name || f.forward_to ||
+         f.print_queue || f.enabled || f.user_update || f.notify || f.forward || f.keep_copy;
+}
+
+bool CheckTexts(SiteEdit& s, const std::string& login, const AccountFields& f) {
+  if (!s.Page<P>().writable()) return s.Refuse(P::kCaption, kMsgNotWritable);
+  if (HoldsLineBreak(login)) return s.Refuse(P::kCaption, Say(kMsgLineBreak, "login name"));
+  if (const char* field = FieldWithLineBreak(f))
+    return s.Refuse(P::kCaption, Say(kMsgLineBreak, field));
+  std::string title, text;
+  if (MailStoreRefused(login, f, title, text)) return s.Refuse(title, text);
+  return true;
+}
+
+// Add with the login name typed, then the fields, then Set.
+bool AddAccount(SiteEdit& s, const std::string& login, const AccountFields& f) {
+  auto& page = s.Page<P>();
+  if (!CheckTexts(s, login, f)) return false;
+  if (FindAccountRow(page, login) >= 0 || FindAccountRow(page, tovik::StripWhiteSpace(login)) >= 0)
+    return s.Refuse(P::kCaption, Say(kMsgExists, login));
+  size_t before = page.accounts().size();
+  page.UserTypeText(P::kIdLoginName, login);
+  page.UserClick(P::kIdAdd);
+  if (page.accounts().size() == before) return s.Refuse(P::kCaption, kMsgEmptyLogin);
+  TypeAccountFields(page, f);
+  page.UserClick(P::kIdSet);
+  s.Changed(page);
+  return true;
+}
+
+// The account selected, the fields typed, Set.
+bool SetAccount(SiteEdit& s, const std::string& login, const AccountFields& f) {
+  auto& page = s.Page<P>();
+  if (!CheckTexts(s, login, f)) return false;
+  int row = FindAccountRow(page, login);
+  if (row < 0) return s.Refuse(P::kCaption, Say(kMsgNoAccount, login));
+  tovik::UserAccount before = page.accounts()[static_cast<size_t>(row)];
+  ClickAccountRow(page, row);
+  TypeAccountFields(page, f);
+  page.UserClick(P::kIdSet);
+  if (!(page.accounts()[static_cast<size_t>(row)] == before)) s.Changed(page);
+  return true;
+}
+
+Json AccountJson(const tovik::UserAccount& a) {
+  Json j;
+  j["login"] = BytesToJsonText(a.login_name);
+  j["full_name"] = BytesToJsonText(a.full_name);
+  j["mail_store"] = BytesToJsonText(a.mailbox_directory);
+  j["enabled"] = a.enabled;
+  j["user_update"] = a.remote_update;
+  j["notify"] = a.network_notify;
+  j["notify_name"] = BytesToJsonText(a.notify_name);
+  j["forward"] = a.forwarding;
+  j["forward_to"] = BytesToJsonText(a.forward_address);
+  j["keep_copy"] = a.keep_copy;
+  j["print_queue"] = BytesToJsonText(a.print_queue);
+  return j;
+}
+
+int List(const std::string& base, bool json) {
+  return RunSiteRead(base, [&](SiteEdit& s) {
+    const auto& accounts = s.Page<P>().accounts();
+    if (json) {
+      Json all = Json::array();
+      for (const auto& a : accounts) all.push_back(AccountJson(a));
+      std::cout << all.dump(2) << "\n";
+      return 0;
+    }
+    auto yn = [](bool b) { return b ? "yes" : "no"; };
+    std::string out;
+    for (const auto& a : accounts) {
+      out += a.login_name + "\t" + a.full_name + "\t" + a.mailbox_directory + "\t" + yn(a.enabled) +
+             "\t" + yn(a.remote_update) + "\t" + yn(a.network_notify) + "\t" + a.notify_name +
+             "\t" + yn(a.forwarding) + "\t" + a.forward_address + "\t" + yn(a.keep_copy) + "\t" +
+             a.print_queue + "\n";
+    }
+    std::cout << out;
+    return 0;
+  });
+}
+
+int RunUser(const Args& args) {
+  if (args.empty()) return UsageError(kName, "a subcommand is required: list, add, set or remove");
+  const std::string verb = args[0];
+  Args rest(args.begin() + 1, args.end());
+  SiteOptions options;
+  Args others;
+  if (verb == "list") {
+    bool json = false;
+    if (!TakeSiteOptions(rest, kName, options, others, false)) return kUsageError;
+    for (const auto& a : others) {
+      if (a != "--json") return UsageError(kName, "unknown argument '" + a + "'");
+      json = true;
+    }
+    return List(options.base, json);
+  }
+  if (verb != "add" && verb != "set" && verb != "remove")
+    return UsageError(kName, "unknown subcommand '" + verb + "'");
+  if (!TakeSiteOptions(rest, kName, options, others)) return kUsageError;
+  AccountFields fields;
+  Args logins;
+  if (!ParseFields(others, fields, logins)) return kUsageError;
+
+  if (verb == "remove") {
+    if (AnyField(fields)) return UsageError(kName, "remove takes no fields");
+    if (logins.empty()) return UsageError(kName, "remove needs at least one LOGIN");
+    return RunSiteEdit(options, [&](SiteEdit& s) {
+      auto& page = s.Page<P>();
+      if (!page.writable()) return s.Refuse(P::kCaption, kMsgNotWritable);
+      std::vector<int> rows;
+      for (const auto& login : logins) {
+        int row = FindAccountRow(page, login);
+        if (row < 0) return s.Refuse(P::kCaption, Say(kMsgNoAccount, login));
+        rows.push_back(row);
+      }
+      page.UserSelectRows(P::kIdList, rows);
+      page.UserClick(P::kIdRemove);
+      s.Changed(page);
+      return true;
+    });
+  }
+  if (logins.size() != 1) return UsageError(kName, verb + " needs exactly one LOGIN");
+  const std::string login = logins[0];
+  return RunSiteEdit(options, [&](SiteEdit& s) {
+    if (!s.Show(s.Page<P>())) return false;
+    return verb == "add" ? AddAccount(s, login, fields) : SetAccount(s, login, fields);
+  });
+}
+
+CommandRegistration reg({
+    "user",
+    "user list|add|set|remove ... --base DIR",
+    "List, add, change or remove user accounts, as the User Accounts page does.",
+    "  tovikctl user list   --base DIR [--json]\n"
+    "  tovikctl user add    LOGIN --base DIR [FIELDS] [--dry-run]\n"
+    "  tovikctl user set    LOGIN --base DIR [FIELDS] [--dry-run]\n"
+    "  tovikctl user remove LOGIN... --base DIR [--dry-run]\n\n"
+    "FIELDS:\n"
+    "  --full-name TEXT      --password TEXT ('-': read one line from standard input)\n"
+    "  --mail-store NAME     --enabled yes|no      --user-update yes|no\n"
+    "  --notify yes|no       --notify-name NAME    --forward yes|no\n"
+    "  --forward-to ADDRESS  --keep-copy yes|no    --print-queue NAME\n\n"
+    "add types LOGIN and presses Add, types the fields given and presses Set; set selects\n"
+    "the account, types the fields given and presses Set; remove selects the accounts and\n"
+    "presses Remove. Then OK: USERS.DAT is written, new mailboxes get their welcome\n"
+    "message, merged update files are removed, and ~reset.tmp is created; the files of\n"
+    "the other pages stay as they are. A password given on the command line can be seen\n"
+    "by other users of the machine: '--password -' reads it from standard input instead.\n\n"
+    "list prints one line per account, the fields separated by tabs (login, full name,\n"
+    "mail store, enabled, user update, notify, notify name, forward, forward to, keep\n"
+    "copy, print queue); --json prints an array of objects with those fields (no\n"
+    "passwords).\n\n"
+    "--dry-run writes nothing and prints, as a unified diff, every file that would be\n"
+    "created, changed or removed (paths relative to DIR), and a 'new directory' line for\n"
+    "each directory that would be created.\n\n"
+    "A refusal prints 'Page caption: message' (or 'Title: text') and writes nothing.\n"
+    "Exit status: 0 success, 1 refused or failed, 2 a wrong command line.",
+    &RunUser,
+});
+
+}  // namespace
+}  // namespace tovikctl

@@ -1,0 +1,27 @@
+// The keys of TOVIK.DAT and the page control each is edited with: `option` and
+// `import` set a value by typing, ticking, choosing or clicking that control, so that
+// the page's own conversion and check apply.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "apps/tovikctl/site_edit.h"
+
+namespace tovikctl {
+
+// Sets `key` (any case) to `value` through its control. False, the reason printed, when
+// the key is unknown, the value is no value of its kind or the control is not offered.
+// The page's own check runs when the page is left (or at OK).
+bool SetOption(SiteEdit& site, const std::string& key, const std::string& value,
+               const std::string& where);
+
+// Every key in TOVIK.DAT's order with its value as OK would write it. Values of masked
+// fields (the default password) only with `with_secrets`.
+std::vector<std::pair<std::string, std::string>> OptionValues(SiteEdit& site, bool with_secrets);
+
+// The key's name as TOVIK.DAT writes it, or empty when there is no such key.
+std::string OptionKeyName(const std::string& key);
+
+}  // namespace tovikctl

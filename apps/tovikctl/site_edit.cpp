@@ -1,0 +1,191 @@
+#include "apps/tovikctl/site_edit.h"
+
+#include <iostream>
+
+#include "admin/core/global_settings.h"
+#include "admin/options/advanced_page.h"
+#include "admin/options/general_page.h"
+#include "admin/options/logging_page.h"
+#include "admin/options/notify_page.h"
+#include "admin/options/ports_page.h"
+#include "admin/options/printing_page.h"
+#include "platform/atomic_file.h"
+#include "platform/files.h"
+#include "platform/unified_diff.h"
+#include "platform/write_plan.h"
+#include "ui/scripted_ui.h"
+
+namespace tovikctl {
+namespace {
+
+// The six option pages keep their values in the global settings and write no file.
+bool IsOptionPage(ui::PropertyPage& page) {
+  return dynamic_cast<tovik::CPropPageGeneral*>(&page) ||
+         dynamic_cast<tovik::CPropPageLogging*>(&page) ||
+         dynamic_cast<tovik::CPropPagePorts*>(&page) ||
+         dynamic_cast<tovik::CPropPageNotify*>(&page) ||
+         dynamic_cast<tovik::CPropPagePrinting*>(&page) ||
+         dynamic_cast<tovik::CPropPageAdvanced*>(&page);
+}
+
+// What OK would write to TOVIK.DAT from the pages' values as they stand.
+std::string SettingsText(tovik::AdminApp& app) {
+  tovik::GlobalSettings settings = app.settings();
+  for (const auto& page : app.pages()) page->TakeBack(settings);
+  return tovik::FormatGlobalSettings(settings);
+}
+
+size_t MessagesShown(ui::PropertySheet& sheet) {
+  return static_cast<ui::ScriptedUi&>(sheet.ui()).messages().size();
+}
+
+bool Binary(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
+
+// The planned writes as a unified diff against the disk, paths relative to `base`.
+void PrintPlan(const std::map<std::string, platform::PlannedEntry>& plan, const std::string& base) {
+  std::string root = platform::PlanKey(base);
+  if (!root.empty() && root.back() != '/') root += '/';
+  using Kind = platform::PlannedEntry::Kind;
+  for (const auto& [path, entry] : plan) {
+    std::string rel = path.rfind(root, 0) == 0 ? path.substr(root.size())
+                      : path + "/" == root     ? std::string()
+                                               : path;
+    if (entry.kind == Kind::kDirectory) {
+      std::cout << "new directory b/" << rel << (rel.empty() ? "" : "/") << "\n";
+      continue;
+    }
+    auto old = platform::ReadWholeFile(path);            // the plan has ended: the disk's bytes
+    if (entry.kind == Kind::kRemoved && !old) continue;  // planned, then removed again
+    const std::string before = old.value_or(std::string());
+    const std::string after = entry.kind == Kind::kFile ? entry.bytes : std::string();
+    if (old && entry.kind == Kind::kFile && before == after) continue;
+    std::string from = old ? "a/" + rel : "/dev/null";
+    std::string to = entry.kind == Kind::kFile ? "b/" + rel : "/dev/null";
+    if (Binary(before) || Binary(after)) {
+      std::cout << "Binary files " << from << " and " << to << " differ\n";
+      continue;
+    }
+    std::cout << "--- " << from << "\n+++ " << to << "\n"
+              << platform::UnifiedDiffHunks(before, after);
+  }
+  std::cout.flush();
+}
+
+// Runs `body` on a new administrator, recording the writes on a dry run.
+int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)>& body) {
+  if (options.dry_run) platform::BeginWritePlan();
+  // The process ends right after the command; the pages are left to the exit, as
+  // `apply` leaves them, and held until then so that a leak checker sees them kept.
+  static HeadlessAdmin* admin = nullptr;
+  admin = new HeadlessAdmin(options.base, options.create);
+  int code = admin->SetUp() ? body(*admin) : 1;
+  std::string base = admin->app().base_dir().empty() ? options.base : admin->app().base_dir();
+  if (code != 0 && !admin->chain_complete()) {
+    // A set-up stopped by a failed check leaves the pages after it with their files
+    // still being read ahead: tearing down waits for those threads.
+    delete admin;
+    admin = nullptr;
+  }
+  if (options.dry_run) PrintPlan(platform::EndWritePlan(), base);
+  return code;
+}
+
+}  // namespace
+
+bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
+                     bool dry_run_allowed, bool create_allowed) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--base") {
+      if (!TakeValue(args, i, "--base", options.base, command)) return false;
+      if (options.base.empty()) {
+        UsageError(command, "--base needs a directory");
+        return false;
+      }
+    } else if (dry_run_allowed && args[i] == "--dry-run") {
+      options.dry_run = true;
+    } else if (create_allowed && args[i] == "--create") {
+      options.create = true;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (options.base.empty()) {
+    UsageError(command, "--base DIR is required");
+    return false;
+  }
+  return true;
+}
+
+bool SiteEdit::Refuse(const std::string& caption, const std::string& text) {
+  std::cerr << FormatMessageLine(caption, text) << "\n";
+  return false;
+}
+
+int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>& edit) {
+  return WithSite(options, [&](HeadlessAdmin& admin) {
+    std::string settings_before;
+    std::set<int> changed;
+    bool refused = false;
+    bool closed = admin.RunSheet(
+        [&](ui::PropertySheet& sheet) {
+          if (!admin.chain_complete()) return;  // the set-up stopped: closed with Cancel
+          settings_before = SettingsText(admin.app());
+          size_t shown = MessagesShown(sheet);
+          SiteEdit session(admin, sheet);
+          bool ok = edit(session);
+          // Any message the pages showed while driven is a refusal; so is a failed
+          // check of the page in front.
+          if (ok && MessagesShown(sheet) == shown) {
+            if (auto* page = sheet.ActivePage()) ok = page->OnKillActive();
+          }
+          if (!ok || MessagesShown(sheet) != shown) {
+            refused = true;
+            sheet.PressCancel();
+            return;
+          }
+          changed = session.changed();
+          sheet.SetApplyFilter(
+              [&](int i) { return changed.count(i) > 0 || IsOptionPage(sheet.Page(i)); });
+          bool pressed = sheet.PressOK();
+          sheet.SetApplyFilter(nullptr);  // it looks at this call's own state
+          if (!pressed) {
+            refused = true;
+            sheet.PressCancel();
+          }
+        },
+        true);
+    if (!closed || refused) return 1;
+    if (tovik::FormatGlobalSettings(admin.app().settings()) != settings_before)
+      return admin.WriteSettings() ? 0 : 1;
+    // TOVIK.DAT stays as it is; the marker follows the pages' files, as after OK. Any
+    // write that was not made (or a changed file kept) makes the exit status 1.
+    bool marked = changed.empty() ||
+                  platform::CreateEmptyFile(admin.app().base_dir() + tovik::kResetMarkerFile);
+    return marked && !admin.AnythingNotWritten() ? 0 : 1;
+  });
+}
+
+int RunSiteApply(const SiteOptions& options) {
+  return WithSite(options, [](HeadlessAdmin& admin) {
+    if (!admin.RunSheet(nullptr, true)) return 1;
+    return admin.WriteSettings() ? 0 : 1;
+  });
+}
+
+int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& read) {
+  SiteOptions options;
+  options.base = base;
+  return WithSite(options, [&](HeadlessAdmin& admin) {
+    int code = 1;
+    admin.RunSheet(
+        [&](ui::PropertySheet& sheet) {
+          if (!admin.chain_complete()) return;
+          SiteEdit session(admin, sheet);
+          code = read(session);
+        },
+        false);
+    return admin.chain_complete() ? code : 1;
+  });
+}
+
+}  // namespace tovikctl

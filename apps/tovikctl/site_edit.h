@@ -1,0 +1,69 @@
+// The frame of every editing command: the site set up as `apply` does, the pages driven
+// as a person would drive them, then OK for the pages whose data changed (and the
+// option pages, which write no file of their own), TOVIK.DAT when a setting changed and
+// "~reset.tmp". A dry run records the writes instead and prints them as a unified diff.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "apps/tovikctl/command.h"
+#include "apps/tovikctl/headless_admin.h"
+#include "ui/property_sheet.h"
+
+namespace tovikctl {
+
+struct SiteOptions {
+  std::string base;
+  bool dry_run = false;
+  bool create = false;
+};
+
+// Takes "--base DIR", "--dry-run" (when `dry_run_allowed`) and "--create" (when
+// `create_allowed`) out of `args`; the rest is left in `rest` in order. False (the
+// usage error printed) when a value is missing or --base is not given.
+bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
+                     bool dry_run_allowed = true, bool create_allowed = false);
+
+// What an editing command drives the pages through.
+class SiteEdit {
+ public:
+  SiteEdit(HeadlessAdmin& admin, ui::PropertySheet& sheet) : admin_(admin), sheet_(sheet) {}
+
+  template <class P>
+  P& Page() {
+    for (int i = 0; i < sheet_.PageCount(); ++i)
+      if (auto* p = dynamic_cast<P*>(&sheet_.Page(i))) return *p;
+    throw std::logic_error("no such page");
+  }
+  // Shows `page` (the page left runs its checks); false when a check vetoed.
+  bool Show(const ui::PropertyPage& page) { return sheet_.SetActivePage(&page); }
+  // The page's data changed: OK writes what its apply step writes.
+  void Changed(const ui::PropertyPage& page) { changed_.insert(sheet_.IndexOf(&page)); }
+  // Prints "caption: text" and returns false, for a refusal.
+  bool Refuse(const std::string& caption, const std::string& text);
+
+  HeadlessAdmin& admin() { return admin_; }
+  ui::PropertySheet& sheet() { return sheet_; }
+  const std::set<int>& changed() const { return changed_; }
+
+ private:
+  HeadlessAdmin& admin_;
+  ui::PropertySheet& sheet_;
+  std::set<int> changed_;
+};
+
+// Runs an editing command; `edit` returns false when it refused (having said why).
+// Returns the exit status.
+int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>& edit);
+
+// Runs `apply` itself (OK on every page), recording instead of writing on a dry run.
+int RunSiteApply(const SiteOptions& options);
+
+// Sets the site up, calls `read` with the pages as set up and closes with Cancel:
+// nothing is written. Returns `read`'s exit status, 1 when set-up failed.
+int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& read);
+
+}  // namespace tovikctl
