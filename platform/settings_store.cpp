@@ -1,7 +1,10 @@
 #include "platform/settings_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/atomic_file.h"
@@ -41,8 +44,7 @@ class IniFileStore : public SettingsStore {
     return out;
   }
 
-  bool SetString(std::string_view section, std::string_view name,
-                 std::string_view value) override {
+  bool SetString(std::string_view section, std::string_view name, std::string_view value) override {
     if (!MakePath(dir_)) return false;
     std::string path = Path();
     auto text = ReadWholeFile(path);
@@ -54,6 +56,17 @@ class IniFileStore : public SettingsStore {
   }
 
   std::string Location() const override { return Path(); }
+
+  bool RestrictToOwner() override {
+    if (!MakePath(dir_)) return false;
+    std::string path = Path();
+    if (::chmod(path.c_str(), 0600) == 0) return true;
+    if (errno != ENOENT) return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
 
  private:
   std::string Path() const { return FindInDirectory(WithTrailingSeparator(dir_), file_); }
@@ -70,8 +83,7 @@ class MemoryStore : public SettingsStore {
     auto v = doc_.Get(section, name);
     return v ? *v : std::string(fallback);
   }
-  bool SetString(std::string_view section, std::string_view name,
-                 std::string_view value) override {
+  bool SetString(std::string_view section, std::string_view name, std::string_view value) override {
     doc_.Set(section, name, value);
     return true;
   }

@@ -18,6 +18,10 @@ class SettingsStore {
                          std::string_view value) = 0;
   // The file that holds the values (for messages and tests).
   virtual std::string Location() const = 0;
+  // Makes the file readable and writable by its owner only, creating it empty when
+  // missing, so that a secret can be written into it; later writes keep that. False
+  // when that is not possible.
+  virtual bool RestrictToOwner() { return true; }
 };
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}

@@ -16,6 +16,26 @@ struct TcpTimeouts {
   int write_ms = 60000;    // a peer that stops reading for this long fails the send
 };
 
+// Why a stream could not be made a TLS session.
+enum class TlsFailure {
+  None,
+  Unsupported,    // the stream cannot do TLS
+  CaFile,         // the file of extra trusted certificates cannot be used
+  NotTls,         // the peer's answer is not TLS, or the handshake broke down
+  Closed,         // the peer closed the connection during the handshake
+  TimedOut,       // the handshake did not finish in time
+  Expired,        // the peer's certificate has expired
+  NotYetValid,    // the peer's certificate is not valid yet
+  WrongName,      // the peer's certificate is for another name
+  UnknownIssuer,  // the certificate's issuer is not trusted (a self-signed one included)
+  Untrusted,      // any other reason the certificate was not accepted
+};
+
+struct TlsProblem {
+  TlsFailure failure = TlsFailure::None;
+  std::string detail;  // what the TLS library said, for the message
+};
+
 // What a client needs from a stream connection; TcpStream is the real one.
 class StreamConnection {
  public:
@@ -30,6 +50,12 @@ class StreamConnection {
   // end of the stream, -1 on error or time-out.
   virtual long Receive(char* buffer, std::size_t size, int timeout_ms) = 0;
   virtual void Close() = 0;
+  // Turns the connected stream into a TLS session: after it, SendAll and Receive go
+  // through the session. False, with the reason in `problem`, when that fails.
+  virtual bool StartTls(TlsProblem& problem) {
+    problem = {TlsFailure::Unsupported, {}};
+    return false;
+  }
 };
 
 class TcpStream : public StreamConnection {
@@ -46,6 +72,9 @@ class TcpStream : public StreamConnection {
   void Close() override;
 
   void set_timeouts(TcpTimeouts timeouts) { timeouts_ = timeouts; }
+  const TcpTimeouts& timeouts() const { return timeouts_; }
+  // The socket, for a layer that runs its own protocol over it; -1 when closed.
+  int native_handle() const { return fd_; }
 
  private:
   int fd_ = -1;

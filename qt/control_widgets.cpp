@@ -69,6 +69,15 @@ QWidget* MakeCombo(const ui::ControlTemplate& t, QWidget* parent) {
   return c;
 }
 
+// Selected rows are drawn as selected whether or not the list has the focus, and
+// whichever way they were selected (mouse, keyboard or the page itself).
+void ShowSelectionAlways(QAbstractItemView* v) {
+  QPalette p = v->palette();
+  for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+    p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
+  v->setPalette(p);
+}
+
 QWidget* MakeReportList(const ui::ControlTemplate& t, QWidget* parent) {
   auto* v = new ReportView(parent);
   v->setRootIsDecorated(false);
@@ -79,10 +88,12 @@ QWidget* MakeReportList(const ui::ControlTemplate& t, QWidget* parent) {
   v->setSelectionMode((t.style & ui::kMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                    : QAbstractItemView::SingleSelection);
   v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  v->header()->setStretchLastSection(false);
+  // The last column takes the width left over, as a desktop's list views do.
+  v->header()->setStretchLastSection(true);
   v->header()->setSectionsMovable(false);
   v->header()->setSectionsClickable(false);
   v->setHeaderHidden(t.style & ui::kNoColumnHeader);
+  ShowSelectionAlways(v);
   SetPreferredSize(v, t, kMinListWidth, kDefaultListHeight);
   return v;
 }
@@ -93,6 +104,7 @@ QWidget* MakeListBox(const ui::ControlTemplate& t, QWidget* parent) {
   v->setSelectionMode((t.style & ui::kMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                    : QAbstractItemView::SingleSelection);
   v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ShowSelectionAlways(v);
   SetPreferredSize(v, t, kMinListWidth, kDefaultListHeight);
   return v;
 }

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -551,8 +552,12 @@ void DialogRenderer::SyncControl(int id) {
       for (int i = 0; same && i < combo->count(); ++i)
         same = combo->itemText(i) == ToQString(c.items[i]);
       if (!same) {
+        // All entries in one insertion: a list of thousands of addresses goes in at once.
+        QStringList entries;
+        entries.reserve(static_cast<qsizetype>(c.items.size()));
+        for (const std::string& entry : c.items) entries.append(ToQString(entry));
         combo->clear();
-        for (const std::string& entry : c.items) combo->addItem(ToQString(entry));
+        combo->addItems(entries);
       }
       if (combo->currentIndex() != c.cur_sel) combo->setCurrentIndex(c.cur_sel);
       if (combo->isEditable() && combo->currentText() != ToQString(c.text))
@@ -684,7 +689,16 @@ void DialogRenderer::EnsureVisible(int id, int row) {
 }
 
 void DialogRenderer::FocusRequested(int id) {
-  if (Item* item = Find(id)) item->widget->setFocus(Qt::OtherFocusReason);
+  Item* item = Find(id);
+  if (!item) return;
+  item->widget->setFocus(Qt::OtherFocusReason);
+  // On a page that scrolls, the field given the focus comes into view.
+  for (QWidget* w = root_ ? root_->parentWidget() : nullptr; w; w = w->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+      area->ensureWidgetVisible(item->widget);
+      break;
+    }
+  }
 }
 
 void DialogRenderer::EditSelectionRequested(int id, int start, int end) {

@@ -1,11 +1,13 @@
 #include "qt/qt_ui.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "qt/application.h"
@@ -201,7 +203,20 @@ int QtUi::RunSheet(ui::PropertySheet& sheet) {
   SheetWindow window(sheet, TopWindow());
   windows_.push_back(&window.window());
   sheets_.push_back(&window);
-  int result = window.Run([this, &window] { WhenShown(&window.window()); });
+  QMetaObject::Connection idle;
+  int result = window.Run([this, &window, &idle] {
+    WhenShown(&window.window());
+    if (!sheet_ready_) return;
+    idle = QObject::connect(QAbstractEventDispatcher::instance(),
+                            &QAbstractEventDispatcher::aboutToBlock, &window.window(),
+                            [this, &window, &idle] {
+                              QWindow* handle = window.window().windowHandle();
+                              if (!handle || !handle->isExposed()) return;
+                              QObject::disconnect(idle);
+                              sheet_ready_(window);
+                            });
+  });
+  QObject::disconnect(idle);
   sheets_.pop_back();
   windows_.pop_back();
   return result;

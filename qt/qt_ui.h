@@ -44,6 +44,12 @@ class QtUi : public ui::Ui {
   void QueueShownAction(ShownAction action) { shown_actions_.push_back(std::move(action)); }
   size_t PendingShownActions() const { return shown_actions_.size(); }
 
+  // Called once when a sheet has opened and the program first waits for input (its first
+  // display chain done, every window drawn): how a benchmark knows the sheet is ready.
+  void SetSheetReadyHandler(std::function<void(SheetWindow&)> handler) {
+    sheet_ready_ = std::move(handler);
+  }
+
   // The innermost open modal window, or nullptr.
   QWidget* TopWindow() const;
   // The renderer of an open dialog (modal, modeless, or a created page of the open sheet).
@@ -60,6 +66,7 @@ class QtUi : public ui::Ui {
   std::vector<std::pair<const ui::Dialog*, DialogRenderer*>> modal_;
   std::vector<SheetWindow*> sheets_;
   std::map<const ui::Dialog*, std::unique_ptr<Modeless>> modeless_;
+  std::function<void(SheetWindow&)> sheet_ready_;
   std::string app_title_ = "ADMIN";
   int wait_cursors_ = 0;
 };

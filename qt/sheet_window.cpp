@@ -2,8 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "qt/text_bytes.h"
 
@@ -18,11 +24,16 @@ SheetWindow::SheetWindow(ui::PropertySheet& sheet, QWidget* parent)
   tabs_->setUsesScrollButtons(true);
   layout->addWidget(tabs_, 1);
   for (int i = 0; i < sheet_.PageCount(); ++i) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
     auto* page = new QWidget;
     auto* page_layout = new QVBoxLayout(page);
     page_layout->setContentsMargins(0, 0, 0, 0);
+    area->setWidget(page);
+    areas_.push_back(area);
     pages_.push_back(page);
-    tabs_->addTab(page, ToQString(sheet_.Page(i).Caption()));
+    tabs_->addTab(area, ToQString(sheet_.Page(i).Caption()));
   }
   renderers_.resize(pages_.size());
 
@@ -60,7 +71,8 @@ int SheetWindow::Run(const std::function<void()>& shown) {
   window_->show();
   sheet_.Open();
   if (!sheet_.Closed()) {
-    window_->adjustSize();
+    QScreen* screen = window_->screen();
+    FitInto(screen ? screen->availableGeometry() : QRect(0, 0, kMaxSheetWidth, kMaxSheetHeight));
     if (shown) shown();
     if (!sheet_.Closed()) window_->exec();
   }
@@ -74,6 +86,36 @@ DialogRenderer* SheetWindow::RendererFor(int index) const {
   return renderers_[index].get();
 }
 
+QScrollArea* SheetWindow::PageArea(int index) const {
+  if (index < 0 || index >= static_cast<int>(areas_.size())) return nullptr;
+  return areas_[index];
+}
+
+void SheetWindow::FitInto(const QRect& available) {
+  // What the pages would take unscrolled, and what the window adds around a page.
+  QSize page_need(0, 0), area_hint(0, 0);
+  for (QWidget* page : pages_) page_need = page_need.expandedTo(page->sizeHint());
+  for (QScrollArea* area : areas_) area_hint = area_hint.expandedTo(area->sizeHint());
+  QSize around = (window_->sizeHint() - area_hint).expandedTo(QSize(0, 0));
+  const int bar = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+
+  const int max_w = std::min(kMaxSheetWidth, available.width());
+  const int max_h = std::min(kMaxSheetHeight, available.height());
+  int h = std::min(max_h, around.height() + page_need.height());
+  // A page that scrolls down needs room for its scroll bar beside it.
+  bool scrolls = around.height() + page_need.height() > h;
+  int w = std::min(max_w, around.width() + page_need.width() + (scrolls ? bar : 0));
+  // Never smaller than the window's own layout asks for.
+  const QSize natural = window_->sizeHint().expandedTo(window_->minimumSizeHint());
+  w = std::max(w, std::min(max_w, natural.width()));
+  h = std::max(h, std::min(max_h, natural.height()));
+  window_->resize(w, h);
+  QRect frame = window_->frameGeometry();
+  int x = available.x() + std::max(0, (available.width() - frame.width()) / 2);
+  int y = available.y() + std::max(0, (available.height() - frame.height()) / 2);
+  window_->move(x, y);
+}
+
 void SheetWindow::ShowTab(int index) {
   if (tabs_->currentIndex() == index) return;
   switching_ = true;
@@ -85,6 +127,8 @@ void SheetWindow::PageCreated(int index) {
   if (index < 0 || index >= static_cast<int>(pages_.size()) || renderers_[index]) return;
   renderers_[index] = std::make_unique<DialogRenderer>(sheet_.Page(index), pages_[index]);
   pages_[index]->layout()->addWidget(renderers_[index]->widget());
+  // Shown now, not at the next pass of the event loop, so the window can be sized for it.
+  renderers_[index]->widget()->show();
 }
 
 void SheetWindow::ActivePageChanged(int index) {

@@ -1,6 +1,8 @@
 // The window of a property sheet: one tab per page (built when the model creates the
 // page), and the buttons OK, Cancel and Help. Tab changes go through the sheet, which may
-// refuse them; the tab then returns to the page in front.
+// refuse them; the tab then returns to the page in front. The window takes the size its
+// pages need, up to what a 1366x768 screen holds (or the screen it is on, when smaller);
+// a page taller than that scrolls inside its tab.
 #pragma once
 
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include "ui/property_sheet.h"
 
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace tovik {
@@ -19,6 +22,9 @@ namespace tovik {
 inline constexpr const char* kSheetOk = "OK";
 inline constexpr const char* kSheetCancel = "Cancel";
 inline constexpr const char* kSheetHelp = "Help";
+// The largest sheet: a 1366x768 screen with room for the window's title bar.
+inline constexpr int kMaxSheetWidth = 1366;
+inline constexpr int kMaxSheetHeight = 720;
 
 class SheetWindow : public ui::SheetObserver {
  public:
@@ -36,6 +42,11 @@ class SheetWindow : public ui::SheetObserver {
   QPushButton* help_button() const { return help_; }
   // The renderer of a page once the page has been created; nullptr before.
   DialogRenderer* RendererFor(int index) const;
+  // The scrolling area that holds the page at `index`.
+  QScrollArea* PageArea(int index) const;
+  // Sizes the window for its created pages within `available` (screen pixels) and at
+  // most kMaxSheetWidth x kMaxSheetHeight, and places it inside `available`.
+  void FitInto(const QRect& available);
   ui::PropertySheet& sheet() const { return sheet_; }
 
   // ui::SheetObserver
@@ -52,6 +63,7 @@ class SheetWindow : public ui::SheetObserver {
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* help_ = nullptr;
+  std::vector<QScrollArea*> areas_;
   std::vector<QWidget*> pages_;
   std::vector<std::unique_ptr<DialogRenderer>> renderers_;
   bool switching_ = false;

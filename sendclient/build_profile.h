@@ -14,6 +14,7 @@ struct MainWindowIds {
 };
 struct OptionsWindowIds {
   int real_name, email, smtp_host, port, default_domain, ok, cancel;
+  int security_group, security, auth_user, auth_password;
 };
 struct AttachedFilesIds {
   int file_list, add, remove, ok, cancel;

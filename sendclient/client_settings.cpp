@@ -11,6 +11,25 @@ constexpr const char* kPort = "SMTPPort";
 
 bool HoldsLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// Every setting by its stored name, in the order they are read and written.
+struct NamedSetting {
+  const char* name;
+  std::string ClientSettings::*value;
+};
+constexpr NamedSetting kFirstFive[] = {
+    {kHost, &ClientSettings::SMTPHost}, {kRealName, &ClientSettings::RealName},
+    {kEMail, &ClientSettings::EMail},   {kDomain, &ClientSettings::DefaultDomain},
+    {kPort, &ClientSettings::SMTPPort},
+};
+constexpr NamedSetting kSecurity[] = {
+    {"Security", &ClientSettings::Security},
+    {"AuthUser", &ClientSettings::AuthUser},
+    {"AuthPassword", &ClientSettings::AuthPassword},
+    {"PasswordCommand", &ClientSettings::PasswordCommand},
+    {"CAFile", &ClientSettings::CAFile},
+    {"TLSCertificateCheck", &ClientSettings::TLSCertificateCheck},
+};
+
 }  // namespace
 
 std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& profile,
@@ -45,24 +64,35 @@ ClientSettings LoadClientSettings(const platform::SettingsStore& store) {
   s.DefaultDomain = store.GetString(kSettingsSection, kDomain, "");
   s.SMTPPort = store.GetString(kSettingsSection, kPort, "");
   if (s.SMTPPort.empty()) s.SMTPPort = kDefaultPort;
+  for (const NamedSetting& n : kSecurity)
+    s.*n.value = store.GetString(kSettingsSection, n.name, "");
   return s;
 }
 
+const char* SettingWithLineBreak(const ClientSettings& s) {
+  for (const NamedSetting& n : kFirstFive)
+    if (HoldsLineBreak(s.*n.value)) return n.name;
+  for (const NamedSetting& n : kSecurity)
+    if (HoldsLineBreak(s.*n.value)) return n.name;
+  return nullptr;
+}
+
 bool SaveClientSettings(platform::SettingsStore& store, const ClientSettings& s) {
-  for (const std::string* v : {&s.SMTPHost, &s.RealName, &s.EMail, &s.DefaultDomain, &s.SMTPPort})
-    if (HoldsLineBreak(*v)) return false;
-  bool ok = store.SetString(kSettingsSection, kHost, s.SMTPHost);
-  ok = store.SetString(kSettingsSection, kRealName, s.RealName) && ok;
-  ok = store.SetString(kSettingsSection, kEMail, s.EMail) && ok;
-  ok = store.SetString(kSettingsSection, kDomain, s.DefaultDomain) && ok;
-  ok = store.SetString(kSettingsSection, kPort, s.SMTPPort) && ok;
+  if (SettingWithLineBreak(s)) return false;
+  if (!s.AuthPassword.empty() && !store.RestrictToOwner()) return false;
+  bool ok = true;
+  for (const NamedSetting& n : kFirstFive)
+    ok = store.SetString(kSettingsSection, n.name, s.*n.value) && ok;
+  for (const NamedSetting& n : kSecurity)
+    if (s.*n.value != store.GetString(kSettingsSection, n.name, ""))
+      ok = store.SetString(kSettingsSection, n.name, s.*n.value) && ok;
   return ok;
 }
 
 ClientSettings TakeOptionsFields(const BuildProfile& profile, ClientSettings fields) {
   if (size_t limit = profile.options_field_limit) {
     for (std::string* v : {&fields.SMTPHost, &fields.RealName, &fields.EMail, &fields.DefaultDomain,
-                           &fields.SMTPPort})
+                           &fields.SMTPPort, &fields.AuthUser, &fields.AuthPassword})
       if (v->size() > limit) v->resize(limit);
   }
   return fields;

@@ -1,5 +1,7 @@
-// The send client's five settings and where each build keeps them: the per-user
-// store (Flink32) or the initialisation file (Flink16), section "Flink".
+// The send client's settings and where each build keeps them: the per-user store
+// (Flink32) or the initialisation file (Flink16), section "Flink". Beside the five of
+// the first version it keeps the connection security and the SMTP login, all off when
+// left empty.
 #pragma once
 
 #include <memory>
@@ -17,6 +19,13 @@ struct ClientSettings {
   std::string EMail;
   std::string DefaultDomain;
   std::string SMTPPort;
+  // Connection security and authentication, held as stored; empty means the default.
+  std::string Security{};             // "None", "STARTTLS" or "TLS" in any case; empty: None
+  std::string AuthUser{};             // empty: no authentication
+  std::string AuthPassword{};         // the password as given (bytes)
+  std::string PasswordCommand{};      // when set, its first output line is the password
+  std::string CAFile{};               // extra trusted certificates (PEM)
+  std::string TLSCertificateCheck{};  // a value beginning with N or n turns it off; empty: Yes
   bool operator==(const ClientSettings&) const = default;
 };
 
@@ -35,13 +44,20 @@ std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& pro
 // under), gives the build's own name, so that its store and window titles stay the same.
 std::string RunningProgramName(const BuildProfile& profile, std::string_view argv0);
 
-// Reads the five settings in their order; an empty stored port becomes "25" in memory.
+// Reads the five settings in their order, then the security settings; an empty stored
+// port becomes "25" in memory.
 ClientSettings LoadClientSettings(const platform::SettingsStore& store);
 
-// Writes all five settings in their order. A value holding CR or LF would break the
-// store's line format (and could plant other values in it), so then nothing is written.
-// False when nothing or not everything was stored; callers keep the values in memory.
+// Writes all five settings in their order, then each security setting whose value
+// differs from what the store holds (so a store without them stays byte for byte as it
+// was while they are left at their defaults). A stored password first makes the file
+// readable by its owner only. A value holding CR or LF would break the store's line
+// format (and could plant other values in it), so then nothing is written. False when
+// nothing or not everything was stored; callers keep the values in memory.
 bool SaveClientSettings(platform::SettingsStore& store, const ClientSettings& settings);
+
+// The name of the first setting holding CR or LF; nullptr when none does.
+const char* SettingWithLineBreak(const ClientSettings& settings);
 
 // The options window's fields as the build takes them (Flink16: at most 255 each).
 ClientSettings TakeOptionsFields(const BuildProfile& profile, ClientSettings fields);

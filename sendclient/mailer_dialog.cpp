@@ -2,6 +2,7 @@
 
 #include "sendclient/about_dialog.h"
 #include "sendclient/attached_files_dialog.h"
+#include "sendclient/connection_security.h"
 #include "sendclient/options_dialog.h"
 #include "sendclient/send_outcome.h"
 #include "sendclient/show_message.h"
@@ -76,6 +77,10 @@ void MailerDialog::EditOptions(ClientSettings initial) {
 void MailerDialog::OnSend() {
   OutgoingMessage message{GetDlgItemText(ids().to), GetDlgItemText(ids().subject),
                           GetDlgItemText(ids().message), attachments};
+  if (auto warning = CertificateCheckWarning(settings); warning && !certificate_warning_shown_) {
+    certificate_warning_shown_ = true;
+    ShowMessage(ui(), *warning);
+  }
   SendDetails details;
   ui().SetWaitCursor(true);
   SendOutcome outcome = SendMail(settings, message, context_.send, &details);

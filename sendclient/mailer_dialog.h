@@ -51,6 +51,7 @@ class MailerDialog : public ui::Dialog {
   void EditOptions(ClientSettings initial);
 
   FlinkContext context_;
+  bool certificate_warning_shown_ = false;  // the check-off warning comes once per window
 };
 
 }  // namespace tovik

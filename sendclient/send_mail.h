@@ -27,6 +27,7 @@ struct OutgoingMessage {
 inline constexpr int kConnectTimeoutMs = 30000;
 inline constexpr int kReplyTimeoutMs = 120000;
 inline constexpr int kWriteTimeoutMs = 120000;
+inline constexpr int kPasswordCommandTimeoutMs = 120000;  // it may ask the user
 
 struct SendEnvironment {
   const BuildProfile* profile = &Flink32Profile();
@@ -34,13 +35,19 @@ struct SendEnvironment {
   int connect_timeout_ms = kConnectTimeoutMs;
   int reply_timeout_ms = kReplyTimeoutMs;  // for one whole reply
   int write_timeout_ms = kWriteTimeoutMs;
-  // Makes the stream; empty: a TcpStream with the time-outs above.
+  int handshake_timeout_ms = kConnectTimeoutMs;
+  int password_command_timeout_ms = kPasswordCommandTimeoutMs;
+  // Makes the stream; empty: a TcpStream with the time-outs above, or a TlsStream that
+  // checks the certificate as the settings say when the connection is to be secured.
   std::function<std::unique_ptr<platform::StreamConnection>(const SendEnvironment&)> open_stream;
 };
 
-// Sends one message. On Sent the attachment list is released (emptied); on every other
-// outcome `message` is left as it was. `details` (when given) receives what the
-// outcome's message box quotes.
+// Sends one message. With Security None the dialogue is HELO, MAIL, RCPT, DATA as it
+// always was; with STARTTLS or TLS it uses EHLO, secures the connection (STARTTLS is
+// required, never fallen back from) and, with a user name, logs in (AUTH PLAIN, else
+// AUTH LOGIN) before MAIL. Credentials never travel over a plain connection. On Sent the attachment
+// list is released (emptied); on every other outcome `message` is left as it was. `details` (when
+// given) receives what the outcome's message box quotes.
 SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
                      const SendEnvironment& environment = {}, SendDetails* details = nullptr);
 

@@ -26,6 +26,24 @@ constexpr const char* kConnectText =
     "settings";
 constexpr const char* kLineBreakTitle = "Invalid Input";
 constexpr const char* kNotSentTitle = "Message Not Sent";
+constexpr const char* kSettingTitle = "Invalid Setting";
+constexpr const char* kInsecureTitle = "Insecure Connection";
+constexpr const char* kInsecureText =
+    "A user name is set, but the connection security is None: the password would travel "
+    "unencrypted. Choose STARTTLS or TLS under Options, or clear the user name. Nothing "
+    "was sent.";
+constexpr const char* kNoPasswordTitle = "No Password";
+constexpr const char* kNoPasswordText =
+    "A user name is set, but no password and no password command. Nothing was sent.";
+constexpr const char* kPasswordCommandTitle = "Password Command Failed";
+constexpr const char* kSecureTitle = "Secure Connection Failed";
+constexpr const char* kNoStartTlsText =
+    "The mail server does not offer STARTTLS, so the connection cannot be secured. The "
+    "message was not sent.";
+constexpr const char* kAuthTitle = "Authentication Failed";
+constexpr const char* kNoAuthText =
+    "The mail server does not offer AUTH PLAIN or AUTH LOGIN, so the user name cannot be "
+    "used. The message was not sent.";
 
 // A reply quoted in a message box: printable bytes only, at most a few lines' worth.
 std::string Quote(const std::string& reply) {
@@ -83,6 +101,35 @@ std::optional<MessageBoxText> OutcomeMessage(SendOutcome outcome, const BuildPro
                             "The mail server did not answer \"" + Quote(details.command) +
                                 "\" in time or closed the connection.",
                             I::Exclamation};
+    case SendOutcome::InvalidSecuritySetting:
+      return MessageBoxText{kSettingTitle,
+                            "The connection security setting \"" + Quote(details.reason) +
+                                "\" is not one of None, STARTTLS or TLS. Nothing was sent.",
+                            I::Exclamation};
+    case SendOutcome::LoginNeedsEncryption:
+      return MessageBoxText{kInsecureTitle, kInsecureText, I::Exclamation};
+    case SendOutcome::NoPassword:
+      return MessageBoxText{kNoPasswordTitle, kNoPasswordText, I::Exclamation};
+    case SendOutcome::PasswordCommandFailed:
+      return MessageBoxText{kPasswordCommandTitle,
+                            "The password command " + details.reason + ". Nothing was sent.",
+                            I::Exclamation};
+    case SendOutcome::StartTlsNotOffered:
+      return MessageBoxText{kSecureTitle, kNoStartTlsText, I::Exclamation};
+    case SendOutcome::SecureConnectionFailed:
+      return MessageBoxText{kSecureTitle,
+                            "The secure connection to the mail server failed: " +
+                                Quote(details.reason) + " The message was not sent.",
+                            I::Exclamation};
+    case SendOutcome::AuthNotOffered:
+      return MessageBoxText{kAuthTitle, kNoAuthText, I::Exclamation};
+    case SendOutcome::AuthenticationFailed:
+      return MessageBoxText{
+          kAuthTitle,
+          "The mail server did not accept the user name and password (" + Quote(details.command) +
+              ")" + (details.reason.empty() ? "" : ": " + Quote(details.reason)) +
+              " and replied:\n" + Quote(details.reply) + "\nThe message was not sent.",
+          I::Exclamation};
   }
   return std::nullopt;
 }

@@ -22,6 +22,15 @@ enum class SendOutcome {
   ServerRejected,       // the server answered a command with a failure code
   ServerReplyInvalid,   // the server's answer is not an SMTP reply (or never ends)
   ServerNotResponding,  // no answer in time, or the connection broke
+  // Connection security and authentication.
+  InvalidSecuritySetting,  // Security is none of None, STARTTLS, TLS
+  LoginNeedsEncryption,    // a user name is set while the security is None
+  NoPassword,              // a user name without a password or password command
+  PasswordCommandFailed,   // it could not run, failed, or printed nothing
+  StartTlsNotOffered,      // the server's EHLO reply does not list STARTTLS
+  SecureConnectionFailed,  // the TLS handshake or the server's certificate failed
+  AuthNotOffered,          // the server offers neither AUTH PLAIN nor AUTH LOGIN
+  AuthenticationFailed,    // the server refused the login
 };
 
 // What the message box of a failure quotes.
@@ -29,6 +38,7 @@ struct SendDetails {
   std::string field;    // LineBreakInInput: which input holds the line break
   std::string command;  // the command the server refused or did not answer, CR LF dropped
   std::string reply;    // the server's reply as received, lines joined by LF
+  std::string reason;   // what failed, in words (security, password command, CA file)
 };
 
 // The message box of an outcome; nullopt for Sent, which closes the window.

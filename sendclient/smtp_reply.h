@@ -28,6 +28,8 @@ class SmtpReplyReader {
       : stream_(stream), landing_(landing), timeout_ms_(timeout_ms) {}
 
   SmtpReply Read();
+  // Whether bytes came after the end of the last reply (a server that does not wait).
+  bool HasPending() const { return !pending_.empty(); }
 
  private:
   platform::StreamConnection& stream_;

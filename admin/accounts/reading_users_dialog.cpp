@@ -22,7 +22,10 @@ ui::DialogTemplate MakeTemplate() {
 
 }  // namespace
 
-CReadingUsersDialog::CReadingUsersDialog(ui::Ui& ui) : ui::Dialog(MakeTemplate()) { Attach(ui); }
+CReadingUsersDialog::CReadingUsersDialog(ui::Ui& ui, ui::RedrawPacer::Clock clock)
+    : ui::Dialog(MakeTemplate()), pacer_(std::move(clock)) {
+  Attach(ui);
+}
 
 CReadingUsersDialog::~CReadingUsersDialog() { Close(); }
 
@@ -30,40 +33,60 @@ void CReadingUsersDialog::BeginPhase(std::string_view text, int range_max) {
   if (!shown_) {
     shown_ = true;
     ui().ShowModeless(*this);
+  } else if (position_pending_ || count_pending_) {
+    Draw();  // the phase that ends shows where it ended
   }
   SetDlgItemText(kIdPhase, text);
   SetRange(kIdProgress, 0, range_max);
-  SetPos(kIdProgress, 0);
-  Refresh(kIdPhase);
-  Refresh(kIdProgress);
+  position_ = 0;
+  position_pending_ = true;
+  RedrawControl(kIdPhase);
+  Draw();
 }
 
 void CReadingUsersDialog::SetPosition(int position) {
   if (!shown_) return;
-  SetPos(kIdProgress, position);
-  Refresh(kIdProgress);
+  position_ = position;
+  position_pending_ = true;
+  DrawWhenDue();
 }
 
 void CReadingUsersDialog::SetCount(int count) {
   if (!shown_) return;
-  SetDlgItemText(kIdCount, std::to_string(count));
-  Refresh(kIdCount);
+  count_ = count;
+  count_pending_ = true;
+  DrawWhenDue();
 }
 
 bool CReadingUsersDialog::CancelRequested() {
-  if (shown_) ui().ProcessEvents();
+  if (shown_) DrawWhenDue();
   return cancelled_;
 }
 
 void CReadingUsersDialog::Close() {
   if (!shown_) return;
+  if (position_pending_ || count_pending_) Draw();
   shown_ = false;
   ui().CloseModeless(*this);
 }
 
-void CReadingUsersDialog::Refresh(int id) {
-  RedrawControl(id);
+void CReadingUsersDialog::DrawWhenDue() {
+  if (pacer_.Due()) Draw();
+}
+
+void CReadingUsersDialog::Draw() {
+  if (position_pending_) {
+    SetPos(kIdProgress, position_);
+    RedrawControl(kIdProgress);
+    position_pending_ = false;
+  }
+  if (count_pending_) {
+    SetDlgItemText(kIdCount, std::to_string(count_));
+    RedrawControl(kIdCount);
+    count_pending_ = false;
+  }
   ui().ProcessEvents();
+  pacer_.Drawn();
 }
 
 }  // namespace tovik

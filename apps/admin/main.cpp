@@ -1,15 +1,35 @@
 // admin: the "Tovik Configuration" sheet on the base directory named by the per-user
 // "ConfigDir" setting.
+//
+// With TOVIK_ADMIN_READY_LOG set in the environment, one line goes to stderr when the
+// sheet is ready for input (its first display chain done, the program idle):
+//   admin ready: window W x H at X,Y; OK at X,Y
+// (the window's frame-less geometry and the OK button's centre, in screen pixels). The
+// admin benchmark waits for it; nothing else changes.
 #include <QApplication>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
 
 #include "admin/sheet/admin_pages.h"
 #include "platform/settings_store.h"
 #include "qt/qt_ui.h"
+#include "qt/sheet_window.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   tovik::QtUi qt_ui;
   qt_ui.SetAppTitle("ADMIN");
+  if (std::getenv("TOVIK_ADMIN_READY_LOG")) {
+    qt_ui.SetSheetReadyHandler([](tovik::SheetWindow& sheet) {
+      const QWidget& w = sheet.window();
+      QPoint ok = sheet.ok_button()->mapToGlobal(sheet.ok_button()->rect().center());
+      QPoint at = w.mapToGlobal(QPoint(0, 0));
+      std::fprintf(stderr, "admin ready: window %d x %d at %d,%d; OK at %d,%d\n", w.width(),
+                   w.height(), at.x(), at.y(), ok.x(), ok.y());
+      std::fflush(stderr);
+    });
+  }
   // The store carries the name the installer writes under, whatever the file is called.
   auto store = platform::OpenUserStore("ADMIN");
   tovik::AdminApp app(qt_ui, *store, tovik::CreateAdminPages());

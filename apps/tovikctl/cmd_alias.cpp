@@ -52,11 +52,7 @@ int RunAlias(const Args& args) {
   Args others;
   if (verb == "list") {
     bool json = false;
-    if (!TakeSiteOptions(rest, kName, options, others, false)) return kUsageError;
-    for (const auto& a : others) {
-      if (a != "--json") return UsageError(kName, "unknown argument '" + a + "'");
-      json = true;
-    }
+    if (!TakeListOptions(rest, kName, options.base, json)) return kUsageError;
     return List(options.base, json);
   }
   if (verb != "add" && verb != "remove")

@@ -20,11 +20,7 @@ int RunOption(const Args& args) {
   Args others;
   if (verb == "list") {
     bool json = false;
-    if (!TakeSiteOptions(rest, kName, options, others, false)) return kUsageError;
-    for (const auto& a : others) {
-      if (a != "--json") return UsageError(kName, "unknown argument '" + a + "'");
-      json = true;
-    }
+    if (!TakeListOptions(rest, kName, options.base, json)) return kUsageError;
     return RunSiteRead(options.base, [&](SiteEdit& s) {
       auto values = OptionValues(s, false);
       if (json) {

@@ -4,6 +4,7 @@
 #include "apps/tovikctl/command.h"
 #include "platform/files.h"
 #include "sendclient/client_settings.h"
+#include "sendclient/connection_security.h"
 #include "sendclient/send_mail.h"
 
 namespace tovikctl {
@@ -56,6 +57,8 @@ int RunSend(const Args& args) {
   message.subject = subject;
 
   tovik::ClientSettings settings = tovik::LoadClientSettings(*tovik::OpenClientStore(*profile));
+  if (auto warning = tovik::CertificateCheckWarning(settings))
+    std::cerr << warning->title << ": " << warning->text << "\n";
   tovik::SendEnvironment env;
   env.profile = profile;
   tovik::SendDetails details;
@@ -74,7 +77,12 @@ const CommandRegistration kSend({
     "the To line, and speaks SMTP to the stored server. The text file's LF line ends are\n"
     "sent as CR LF; attachments are sent in the order given.\n"
     "Exit status: 0 when the message was sent; 1 for every other outcome, with the title\n"
-    "and text of its message box on stderr; 2 for a wrong command line.",
+    "and text of its message box on stderr; 2 for a wrong command line.\n"
+    "The store's Security (None, STARTTLS or TLS), AuthUser, AuthPassword or\n"
+    "PasswordCommand, CAFile and TLSCertificateCheck settings secure the connection and\n"
+    "log in as the send client does; a refused login, a certificate that fails its check\n"
+    "or a failed password command exit 1 like any other failure. With\n"
+    "TLSCertificateCheck=No a warning goes to stderr first.",
     RunSend,
 });
 

@@ -116,6 +116,22 @@ bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& 
   return true;
 }
 
+bool TakeListOptions(const Args& args, const std::string& command, std::string& base, bool& json) {
+  SiteOptions options;
+  Args others;
+  if (!TakeSiteOptions(args, command, options, others, false)) return false;
+  json = false;
+  for (const auto& a : others) {
+    if (a != "--json") {
+      UsageError(command, "unknown argument '" + a + "'");
+      return false;
+    }
+    json = true;
+  }
+  base = options.base;
+  return true;
+}
+
 bool SiteEdit::Refuse(const std::string& caption, const std::string& text) {
   std::cerr << FormatMessageLine(caption, text) << "\n";
   return false;

@@ -26,6 +26,9 @@ struct SiteOptions {
 // usage error printed) when a value is missing or --base is not given.
 bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
                      bool dry_run_allowed = true, bool create_allowed = false);
+// The arguments of a "list" subcommand: --base DIR and --json; false (usage printed)
+// when anything else is given.
+bool TakeListOptions(const Args& args, const std::string& command, std::string& base, bool& json);
 
 // What an editing command drives the pages through.
 class SiteEdit {

@@ -3,6 +3,8 @@
 // pressed and the files checked; a screenshot of every page and of "Reading Users".
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -128,12 +130,16 @@ TEST(AccountsPagesQt, AddAndSetThroughTheWidgetsThenOk) {
 TEST(AccountsPagesQt, ReadingUsersWindowAndItsCancelButton) {
   EnsureApplication();
   QtUi qt_ui;
-  CReadingUsersDialog progress(qt_ui);
+  // A clock a second further on at every look: every report is shown as it comes.
+  CReadingUsersDialog progress(qt_ui, [t = std::chrono::steady_clock::time_point()]() mutable {
+    return t += std::chrono::seconds(1);
+  });
   progress.BeginPhase(kPhaseLoading, 1000);
   progress.SetPosition(400);
   progress.SetCount(400);
   DialogRenderer* r = qt_ui.RendererOf(progress);
   ASSERT_NE(r, nullptr);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(r->WidgetFor(CReadingUsersDialog::kIdCount))->text(), "400");
   EXPECT_FALSE(SaveScreenshot(r->widget()->window(), "accounts_reading_users").empty());
   EXPECT_FALSE(progress.CancelRequested());
   Click(*r, ui::IDCANCEL);

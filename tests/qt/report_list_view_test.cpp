@@ -58,7 +58,10 @@ TEST_F(ReportListView, ShowsColumnsWithTheirHeadersAndWidths) {
   EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "Account Name");
   EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "Account Holder");
   EXPECT_EQ(view->header()->sectionSize(0), 100);
-  EXPECT_EQ(view->header()->sectionSize(1), 150);
+  // The last column is given its width at least, and takes what is left of the list's.
+  EXPECT_GE(view->header()->sectionSize(1), 150);
+  EXPECT_GE(view->header()->sectionSize(0) + view->header()->sectionSize(1),
+            view->viewport()->width());
   EXPECT_FALSE(view->isHeaderHidden());
   EXPECT_EQ(view->model()->index(1, 1).data().toString(), "Bob Baker");
 }

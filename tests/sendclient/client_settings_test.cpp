@@ -1,6 +1,7 @@
 #include "sendclient/client_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "sendclient/startup_check.h"
 #include "tests/support/temp_dir.h"
@@ -97,6 +98,98 @@ TEST(StartupCheckTest, AsksWarnsOrStaysQuiet) {
                             MessageIcon::Exclamation, MessageButtons::Ok}));
   EXPECT_FALSE(StartupMessage(StartupAction::None));
   EXPECT_EQ(FirstRunOptionFields(), (ClientSettings{"", "", "", "", "25"}));
+}
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+ClientSettings WithSecurity() {
+  ClientSettings s{"mail.x.org", "Ann", "ann@x.org", "x.org", "587"};
+  s.Security = "STARTTLS";
+  s.AuthUser = "ann";
+  s.AuthPassword = "p\xe4ss=word";
+  s.PasswordCommand = "pass show mail | head -1";
+  s.CAFile = "/home/ann/ca.pem";
+  s.TLSCertificateCheck = "No";
+  return s;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+TEST(ClientSecuritySettingsTest, RoundTripAfterTheFiveAndOnlyWhenSet) {
+  for (const BuildProfile* profile : {&Flink32Profile(), &Flink16Profile()}) {
+    SCOPED_TRACE(profile->program_name);
+    TempDir dir;
+    std::string file = dir / (profile == &Flink32Profile() ? "Flink32.ini" : "FLINK16.INI");
+    ASSERT_TRUE(SaveClientSettings(*OpenClientStore(*profile, {}, dir.path()), WithSecurity()));
+    EXPECT_EQ(LoadClientSettings(*OpenClientStore(*profile, {}, dir.path())), WithSecurity());
+    EXPECT_EQ(ReadFile(file),
+              "[Flink]\nSMTPHost=mail.x.org\nRealName=Ann\nEMail=ann@x.org\nDefaultDomain=x.org\n"
+              "SMTPPort=587\nSecurity=STARTTLS\nAuthUser=ann\nAuthPassword=p\xe4ss=word\n"
+              "PasswordCommand=pass show mail | head -1\nCAFile=/home/ann/ca.pem\n"
+              "TLSCertificateCheck=No\n");
+    // Back to the defaults: the values are emptied where they stand.
+    ClientSettings plain{"mail.x.org", "Ann", "ann@x.org", "x.org", "25"};
+    ASSERT_TRUE(SaveClientSettings(*OpenClientStore(*profile, {}, dir.path()), plain));
+    EXPECT_EQ(LoadClientSettings(*OpenClientStore(*profile, {}, dir.path())), plain);
+    EXPECT_NE(ReadFile(file).find("\nSecurity=\nAuthUser=\nAuthPassword=\n"), std::string::npos);
+  }
+}
+
+TEST(ClientSecuritySettingsTest, AStoredPasswordMakesTheFileReadableByItsOwnerOnly) {
+  mode_t old_mask = ::umask(022);
+  for (const BuildProfile* profile : {&Flink32Profile(), &Flink16Profile()}) {
+    SCOPED_TRACE(profile->program_name);
+    TempDir dir;
+    std::string file = dir / (profile == &Flink32Profile() ? "Flink32.ini" : "FLINK16.INI");
+    ClientSettings s{"h", "n", "e", "d", "25"};
+    ASSERT_TRUE(SaveClientSettings(*OpenClientStore(*profile, {}, dir.path()), s));
+    EXPECT_EQ(ModeOf(file), 0644u);  // no password: the usual mode
+    s.AuthPassword = "secret";
+    ASSERT_TRUE(SaveClientSettings(*OpenClientStore(*profile, {}, dir.path()), s));
+    EXPECT_EQ(ModeOf(file), 0600u);
+    s.AuthPassword.clear();  // stays private once it was
+    ASSERT_TRUE(SaveClientSettings(*OpenClientStore(*profile, {}, dir.path()), s));
+    EXPECT_EQ(ModeOf(file), 0600u);
+
+    TempDir fresh;  // a new file is never readable by others, not even for a moment
+    s.AuthPassword = "secret";
+    ASSERT_TRUE(SaveClientSettings(*OpenClientStore(*profile, {}, fresh.path()), s));
+    EXPECT_EQ(ModeOf(fresh / (profile == &Flink32Profile() ? "Flink32.ini" : "FLINK16.INI")),
+              0600u);
+  }
+  ::umask(old_mask);
+}
+
+TEST(ClientSecuritySettingsTest, LineBreaksInAnySecuritySettingAreNotStored) {
+  for (auto field : {&ClientSettings::Security, &ClientSettings::AuthUser,
+                     &ClientSettings::AuthPassword, &ClientSettings::PasswordCommand,
+                     &ClientSettings::CAFile, &ClientSettings::TLSCertificateCheck}) {
+    for (const char* bad : {"a\rb", "a\nSMTPHost=evil"}) {
+      TempDir dir;
+      ClientSettings s = WithSecurity();
+      s.*field = bad;
+      EXPECT_FALSE(SaveClientSettings(*OpenClientStore(Flink32Profile(), {}, dir.path()), s));
+      EXPECT_FALSE(testing_support::PathExists(dir / "Flink32.ini"));
+      EXPECT_NE(SettingWithLineBreak(s), nullptr);
+    }
+  }
+}
+
+TEST(ClientSecuritySettingsTest, Flink16TakesTheLoginFieldsOf255) {
+  ClientSettings s;
+  s.AuthUser = std::string(300, 'u');
+  s.AuthPassword = std::string(300, 'p');
+  ClientSettings taken = TakeOptionsFields(Flink16Profile(), s);
+  EXPECT_EQ(taken.AuthUser.size(), 255u);
+  EXPECT_EQ(taken.AuthPassword.size(), 255u);
 }
 
 }  // namespace

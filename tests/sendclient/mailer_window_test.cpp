@@ -2,6 +2,7 @@
 // options window and its store, sends that fail and the send that ends the program,
 // Cancel, the socket layer of each build and Flink32's About box.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -189,6 +190,101 @@ TEST_F(MailerWindowTest, OptionsOkStoresAllFiveAndCancelChangesNothing) {
     }
     EXPECT_TRUE(ui.messages().empty());
   }
+}
+
+TEST_F(MailerWindowTest, OptionsSecurityGroupProposesPortsAndStoresTheLogin) {
+  struct Case {
+    const char* name;
+    const char* stored_port;
+    std::vector<int> chosen;  // entries chosen in turn: 0 None, 1 STARTTLS, 2 TLS
+    const char* port_after;
+    const char* security_stored;
+  };
+  const Case cases[] = {
+      {"STARTTLS on 25", "25", {1}, "587", "STARTTLS"},
+      {"TLS on 25", "25", {2}, "465", "TLS"},
+      {"STARTTLS then TLS", "25", {1, 2}, "465", "TLS"},
+      {"TLS then None", "25", {2, 0}, "25", ""},  // the default, as it was stored
+      {"a port of the user's own", "2525", {1, 2}, "2525", "TLS"},
+  };
+  for (const BuildProfile* build : kBuilds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(build->program_name) + ": " + c.name);
+      testing_support::TempDir home;
+      ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+      StoreComplete(*build, std::stoi(c.stored_port));
+      std::vector<std::string> ports_seen;
+      ui.OnModal(OptionsDialog::kDialogId, [&](ui::Dialog& d) {
+        const OptionsWindowIds& id = static_cast<OptionsDialog&>(d).ids();
+        EXPECT_EQ(d.GetCurSel(id.security), 0);  // nothing stored: None
+        EXPECT_EQ(d.GetCount(id.security), 3);
+        for (int entry : c.chosen) {
+          d.UserSelectEntry(id.security, entry);
+          ports_seen.push_back(d.GetDlgItemText(id.port));
+        }
+        d.UserTypeText(id.auth_user, "ann");
+        d.UserTypeText(id.auth_password, "s3cret");
+        d.UserClick(id.ok);
+      });
+      ClientSettings in_memory;
+      Open(*build, [&](M& m) {
+        m.UserClick(m.ids().options);
+        in_memory = m.settings;
+      });
+      EXPECT_EQ(ports_seen.back(), c.port_after);
+      EXPECT_EQ(in_memory.SMTPPort, c.port_after);
+      EXPECT_EQ(in_memory.Security, c.security_stored);
+      ClientSettings stored = Stored(*build);
+      EXPECT_EQ(stored.Security, c.security_stored);
+      EXPECT_EQ(stored.AuthUser, "ann");
+      EXPECT_EQ(stored.AuthPassword, "s3cret");
+      struct stat st {};
+      std::string file = build->store_kind == SettingsStoreKind::ProfileFile
+                             ? home / "FLINK16.INI"
+                             : home / "Vantre/Tovik/Flink32.ini";
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_TRUE(ui.messages().empty());
+    }
+  }
+}
+
+TEST_F(MailerWindowTest, OptionsKeepWhatTheWindowDoesNotShow) {
+  // Settings only the file holds, and a security text written in another case, stay as
+  // they were; without security settings the file gets no new lines.
+  StoreComplete(Flink32Profile(), 465);
+  StoreValues(Flink32Profile(), {{"Security", "tls"},
+                                 {"CAFile", "/etc/ca.pem"},
+                                 {"TLSCertificateCheck", "No"},
+                                 {"PasswordCommand", "pass mail"}});
+  StoreComplete(Flink16Profile(), 25);
+  std::string flink16_before = ReadFile(StoreFile(Flink16Profile()));
+  for (const BuildProfile* build : kBuilds) {
+    ui.OnModal(OptionsDialog::kDialogId, [&](ui::Dialog& d) {
+      const OptionsWindowIds& id = static_cast<OptionsDialog&>(d).ids();
+      EXPECT_EQ(d.GetCurSel(id.security), build == &Flink32Profile() ? 2 : 0);
+      d.UserClick(id.ok);
+    });
+    Open(*build, [&](M& m) { m.UserClick(m.ids().options); });
+  }
+  ClientSettings stored = Stored(Flink32Profile());
+  EXPECT_EQ(stored.Security, "tls");
+  EXPECT_EQ(stored.CAFile, "/etc/ca.pem");
+  EXPECT_EQ(stored.TLSCertificateCheck, "No");
+  EXPECT_EQ(stored.PasswordCommand, "pass mail");
+  EXPECT_EQ(ReadFile(StoreFile(Flink16Profile())), flink16_before);
+}
+
+TEST_F(MailerWindowTest, CertificateCheckOffIsWarnedOnceBeforeTheFirstSend) {
+  StoreComplete(Flink32Profile(), 1);  // nothing listens there
+  StoreValues(Flink32Profile(), {{"Security", "STARTTLS"}, {"TLSCertificateCheck", "No"}});
+  Open(Flink32Profile(), [&](M& m) {
+    m.UserTypeText(m.ids().to, "c@y.org");
+    m.UserClick(m.ids().send);
+    m.UserClick(m.ids().send);
+  });
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Certificate Check Off", "Failed Connection",
+                                                "Failed Connection"}));
 }
 
 TEST_F(MailerWindowTest, AStoreThatCannotBeWrittenIsSaidOnceAndTheValuesStayInUse) {

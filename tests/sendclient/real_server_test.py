@@ -2,7 +2,13 @@
 """Sends real mail through `tovikctl send` to the mail server on 127.0.0.1:25 (see
 scripts/mail-server.sh) for both builds, waits for delivery into the Maildir, and reads
 the message back with the standard email parser: headers, text and every attachment
-byte for byte. Exits 77 (skipped) when no server answers or the Maildir is unreadable."""
+byte for byte. Then the same through the secured listeners: STARTTLS with a login on
+port 587 and TLS with a login on port 465 (the certificate trusted through CAFile, the
+password once stored and once given by a password command), and the refusals: a wrong
+password (535), security None against the STARTTLS-only listener (530), a certificate
+that is not trusted (refused before the message). Exits 77 (skipped) when no server
+answers or the Maildir is unreadable; the secured part is skipped, with a note, when
+its listeners or the set-up's login file are not there."""
 
 import argparse
 import email
@@ -19,11 +25,12 @@ import time
 
 SKIP = 77
 HOST, PORT = "127.0.0.1", 25
+TLS_DIR = os.environ.get("TOVIK_MAIL_TLS_DIR", "/etc/tovik-mail-test")
 
 
-def server_answers():
+def server_answers(port=PORT):
     try:
-        with socket.create_connection((HOST, PORT), timeout=3) as s:
+        with socket.create_connection((HOST, port), timeout=3) as s:
             s.settimeout(3)
             return s.recv(512).startswith(b"220")
     except OSError:
@@ -70,9 +77,13 @@ def break_long_lines(text):
     return "".join(s)
 
 
-def write_settings(config_home, build, mail_user):
+def write_settings(config_home, build, mail_user, secured=None):
+    secured = dict(secured or {})
+    host = secured.pop("SMTPHost", HOST)
+    port = secured.pop("SMTPPort", PORT)
     lines = ("[Flink]\nSMTPHost=%s\nRealName=Tovik Tester\nEMail=sender@localhost\n"
-             "DefaultDomain=localhost\nSMTPPort=%d\n" % (HOST, PORT))
+             "DefaultDomain=localhost\nSMTPPort=%d\n" % (host, port))
+    lines += "".join("%s=%s\n" % item for item in secured.items())
     if build == "flink32":
         path = os.path.join(config_home, "Vantre", "Tovik", "Flink32.ini")
     else:
@@ -80,6 +91,7 @@ def write_settings(config_home, build, mail_user):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write(lines)
+    os.chmod(path, 0o600)
 
 
 def find_delivered(box, token, deadline):
@@ -102,15 +114,15 @@ def check(condition, what):
         raise AssertionError(what)
 
 
-def run_build(tovikctl, build, box, work, mail_user):
-    config_home = os.path.join(work, build)
-    write_settings(config_home, build, mail_user)
+def run_build(tovikctl, build, box, work, mail_user, secured=None, label="plain"):
+    config_home = os.path.join(work, build + "-" + label)
+    write_settings(config_home, build, mail_user, secured)
     rnd = random.Random(build)
     files = [("empty.bin", b""),
              ("small.txt", b"small attachment\r\nwith two lines\n\x00\xff"),
              ("big.bin", bytes(rnd.getrandbits(8) for _ in range(5 * 1024 * 1024 + 1)))]
     paths = []
-    os.makedirs(os.path.join(work, build + "-files"))
+    os.makedirs(os.path.join(work, build + "-files"), exist_ok=True)
     for name, data in files:
         path = os.path.join(work, build + "-files", name)
         with open(path, "wb") as f:
@@ -129,7 +141,7 @@ def run_build(tovikctl, build, box, work, mail_user):
     with open(text_file, "w") as f:
         f.write(typed)
 
-    token = "tovik-%s-%d-%d" % (build, os.getpid(), int(time.time() * 1000))
+    token = "tovik-%s-%s-%d-%d" % (build, label, os.getpid(), int(time.time() * 1000))
     subject = "Delivery check " + token
     to_line = "%s, %s+one@localhost; %s+two@localhost" % (mail_user, mail_user, mail_user)
     cmd = [tovikctl, "send", "--build", build, "--to", to_line, "--subject", subject,
@@ -138,7 +150,7 @@ def run_build(tovikctl, build, box, work, mail_user):
         cmd += ["--attach", path]
     env = dict(os.environ, XDG_CONFIG_HOME=config_home)
     done = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=300)
-    check(done.returncode == 0, "%s: tovikctl send failed: %s" % (build, done.stderr))
+    check(done.returncode == 0, "%s %s: tovikctl send failed: %s" % (build, label, done.stderr))
 
     path, data = find_delivered(box, token, time.time() + 60)
     check(data is not None, "%s: message not delivered within 60 s" % build)
@@ -172,8 +184,56 @@ def run_build(tovikctl, build, box, work, mail_user):
     while path:
         os.remove(path)
         path, _ = find_delivered(box, token, time.time())
-    print("%s: delivered and read back: %d bytes of text, attachments %s" %
-          (build, len(got_text), ", ".join("%s (%d)" % (n, len(d)) for _, n, d in paths)))
+    print("%s %s: delivered and read back: %d bytes of text, attachments %s" %
+          (build, label, len(got_text), ", ".join("%s (%d)" % (n, len(d)) for _, n, d in paths)))
+
+
+def secured_login():
+    """The SASL account of the set-up, when this user can read it."""
+    try:
+        with open(os.path.join(TLS_DIR, "login")) as f:
+            user, password = f.read().rstrip("\n").split("\t", 1)
+        return user, password, os.path.join(TLS_DIR, "login")
+    except (OSError, ValueError):
+        return None
+
+
+def refused(tovikctl, build, work, mail_user, box, secured, label, expected):
+    """A send that must exit 1 with `expected` in its message, and deliver nothing."""
+    config_home = os.path.join(work, build + "-" + label)
+    write_settings(config_home, build, mail_user, secured)
+    token = "tovik-refused-%s-%s-%d" % (build, label, os.getpid())
+    env = dict(os.environ, XDG_CONFIG_HOME=config_home)
+    done = subprocess.run([tovikctl, "send", "--build", build, "--to", mail_user,
+                           "--subject", token], env=env, capture_output=True, text=True,
+                          timeout=120)
+    check(done.returncode == 1, "%s %s: exit %d, %s" % (build, label, done.returncode,
+                                                       done.stderr))
+    check(expected in done.stderr, "%s %s: %r not in %r" % (build, label, expected,
+                                                           done.stderr))
+    password = secured.get("AuthPassword")
+    if password:
+        check(password not in done.stderr, "%s %s: the password is shown" % (build, label))
+    path, _ = find_delivered(box, token, time.time() + 2)
+    check(path is None, "%s %s: delivered all the same" % (build, label))
+    print("%s %s: refused as expected: %s" % (build, label, done.stderr.strip().splitlines()[0]))
+
+
+def run_secured(tovikctl, build, box, work, mail_user, login):
+    user, password, login_file = login
+    cert = os.path.join(TLS_DIR, "cert.pem")
+    starttls = {"SMTPHost": "localhost", "SMTPPort": 587, "Security": "STARTTLS",
+                "AuthUser": user, "AuthPassword": password, "CAFile": cert}
+    tls = {"SMTPPort": 465, "Security": "TLS", "AuthUser": user, "CAFile": cert,
+           "PasswordCommand": "cut -f2 '%s'" % login_file}
+    run_build(tovikctl, build, box, work, mail_user, starttls, "starttls")
+    run_build(tovikctl, build, box, work, mail_user, tls, "tls")
+    refused(tovikctl, build, work, mail_user, box, dict(starttls, AuthPassword="wrong-" + password),
+            "wrong-password", "535")
+    refused(tovikctl, build, work, mail_user, box, {"SMTPPort": 587}, "none-to-submission",
+            "530")
+    refused(tovikctl, build, work, mail_user, box, dict(tls, CAFile=""), "untrusted",
+            "unknown issuer")
 
 
 def main():
@@ -193,6 +253,13 @@ def main():
         try:
             for build in ("flink32", "flink16"):
                 run_build(args.tovikctl, build, box, work, mail_user)
+            login = secured_login()
+            if not (server_answers(587) and login):
+                print("NOTE: secured listeners or %s/login missing: secured sends not tried "
+                      "(run scripts/mail-server.sh as root)" % TLS_DIR)
+            else:
+                for build in ("flink32", "flink16"):
+                    run_secured(args.tovikctl, build, box, work, mail_user, login)
         except AssertionError as e:
             print("FAIL:", e)
             return 1

@@ -2,11 +2,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 
 namespace sendclient_testing {
 namespace {
@@ -19,10 +24,71 @@ bool Readable(int fd) {
   return ::poll(&p, 1, kWaitMs) > 0;
 }
 
-void SendChunks(int fd, const std::vector<std::string>& chunks) {
+// The session's connection: the socket, or the TLS session over it once there is one.
+struct Connection {
+  int fd = -1;
+  SSL_CTX* ctx = nullptr;
+  SSL* ssl = nullptr;
+
+  ~Connection() {
+    if (ssl) {
+      SSL_shutdown(ssl);
+      SSL_free(ssl);
+    }
+    if (ctx) SSL_CTX_free(ctx);
+  }
+
+  void Send(const std::string& bytes) {
+    if (ssl) {
+      SSL_write(ssl, bytes.data(), static_cast<int>(bytes.size()));
+    } else {
+      ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+  }
+
+  // At most `size` bytes; <= 0 at the end, on error or after the bounded wait.
+  long Receive(char* buffer, size_t size) {
+    if (ssl) return SSL_read(ssl, buffer, static_cast<int>(size));
+    if (!Readable(fd)) return -1;
+    return ::recv(fd, buffer, size, 0);
+  }
+
+  // The server's side of the handshake; false when the client broke it off.
+  bool Accept(const std::string& key_pem, const std::string& cert_pem, int max_version) {
+    ctx = SSL_CTX_new(TLS_server_method());
+    if (max_version) {
+      SSL_CTX_set_security_level(ctx, 0);  // old protocols are allowed to be offered
+      SSL_CTX_set_min_proto_version(ctx, 0);
+      SSL_CTX_set_max_proto_version(ctx, max_version);
+    }
+    BIO* bio = BIO_new_mem_buf(cert_pem.data(), static_cast<int>(cert_pem.size()));
+    X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    bio = BIO_new_mem_buf(key_pem.data(), static_cast<int>(key_pem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    SSL_CTX_use_certificate(ctx, cert);
+    SSL_CTX_use_PrivateKey(ctx, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    timeval wait{kWaitMs / 1000, 0};  // blocking reads, but never for ever
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    bool ok = SSL_accept(ssl) == 1;
+    if (!ok) {
+      SSL_free(ssl);
+      ssl = nullptr;
+      ERR_clear_error();
+    }
+    return ok;
+  }
+};
+
+void SendChunks(Connection& c, const std::vector<std::string>& chunks) {
   for (size_t i = 0; i < chunks.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // separate segments
-    ::send(fd, chunks[i].data(), chunks[i].size(), MSG_NOSIGNAL);
+    c.Send(chunks[i]);
   }
 }
 
@@ -41,10 +107,20 @@ std::vector<std::string> ScriptedSmtpServer::DefaultReply(const std::string& lin
   if (verb == "DATA") return {"354 go ahead\r\n"};
   if (verb == "QUIT") return {"221 bye\r\n"};
   if (verb == "HELO" || verb == "MAIL" || verb == "RCPT" || verb == "RSET") return {"250 ok\r\n"};
+  if (verb == "STARTTLS") return {"220 2.0.0 ready to start TLS\r\n"};
   return {"500 unknown\r\n"};
 }
 
+std::vector<std::string> ScriptedSmtpServer::DefaultAuth(const std::string& line, int step) {
+  if (step == 0)
+    return {line.rfind("AUTH LOGIN", 0) == 0 ? "334 VXNlcm5hbWU6\r\n" : "235 2.7.0 accepted\r\n"};
+  return {step == 1 ? "334 UGFzc3dvcmQ6\r\n" : "235 2.7.0 accepted\r\n"};
+}
+
 ScriptedSmtpServer::ScriptedSmtpServer(Script script) : script_(std::move(script)) {
+  // The TLS library writes to the socket without MSG_NOSIGNAL: a client that has gone
+  // must not end the test program.
+  ::signal(SIGPIPE, SIG_IGN);
   if (!script_.reply) script_.reply = DefaultReply;
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -78,11 +154,12 @@ void ScriptedSmtpServer::Serve() {
 }
 
 void ScriptedSmtpServer::Session(int fd) {
+  using TlsFault = Script::TlsFault;
+  Connection conn{fd};
   std::string pending;
   auto receive_more = [&]() {
-    if (!Readable(fd)) return false;
     char buf[65536];
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    long n = conn.Receive(buf, sizeof buf);
     if (n <= 0) return false;
     pending.append(buf, static_cast<size_t>(n));
     std::lock_guard<std::mutex> lock(mutex_);
@@ -92,11 +169,37 @@ void ScriptedSmtpServer::Session(int fd) {
   auto drain = [&]() {
     while (receive_more()) pending.clear();
   };
+  // The handshake as the script wants it; false ends the session.
+  auto handshake = [&]() {
+    switch (script_.tls_fault) {
+      case TlsFault::Garbage:
+        receive_more();  // the client's hello
+        conn.Send("this is not TLS at all\r\n");
+        drain();
+        return false;
+      case TlsFault::Close:
+        return false;
+      case TlsFault::Silent:
+        drain();
+        return false;
+      case TlsFault::None:
+      case TlsFault::Injected:
+        break;
+    }
+    if (!conn.Accept(script_.tls_key, script_.tls_certificate, script_.tls_max_version))
+      return false;
+    secured_ = true;
+    if (const char* name = SSL_get_servername(conn.ssl, TLSEXT_NAMETYPE_host_name))
+      server_name_ = name;
+    return true;
+  };
   if (script_.silent_from == 0) return drain();
   if (script_.close_from == 0) return;
-  SendChunks(fd, script_.greeting);
+  if (script_.implicit_tls && !handshake()) return;
+  SendChunks(conn, script_.greeting);
 
   bool in_data = false;
+  int auth_step = -1;  // inside an AUTH exchange: the step of the next line
   for (int index = 0;;) {
     std::string line;
     if (in_data) {
@@ -119,9 +222,26 @@ void ScriptedSmtpServer::Session(int fd) {
     ++index;  // index counts the greeting as 0
     if (index == script_.silent_from) return drain();
     if (index == script_.close_from) return;
-    std::vector<std::string> reply = script_.reply(line);
-    SendChunks(fd, reply);
-    if (Verb(line) == "DATA" && !reply.empty() && reply.front()[0] == '3') {
+    std::string verb = Verb(line);
+    std::vector<std::string> reply;
+    if (auth_step >= 0 || verb == "AUTH") {
+      int step = verb == "AUTH" && auth_step < 0 ? 0 : auth_step;
+      reply = script_.auth ? script_.auth(line, step) : DefaultAuth(line, step);
+      auth_step = !reply.empty() && reply.back().rfind("334", 0) == 0 ? step + 1 : -1;
+    } else if (verb == "EHLO" && !script_.ehlo.empty()) {
+      reply = {secured_ ? script_.ehlo_secured : script_.ehlo};
+    } else {
+      reply = script_.reply(line);
+    }
+    if (verb == "STARTTLS" && script_.tls_fault == TlsFault::Injected && !reply.empty())
+      reply.back() += "250 injected in the clear\r\n";
+    SendChunks(conn, reply);
+    if (verb == "STARTTLS" && !reply.empty() && reply.front()[0] == '2' && !secured_) {
+      pending.clear();
+      if (!handshake()) return;
+      continue;
+    }
+    if (verb == "DATA" && !reply.empty() && reply.front()[0] == '3') {
       if (script_.ignore_data) {
         // Read nothing for longer than the client waits to write, then let it go.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -129,7 +249,7 @@ void ScriptedSmtpServer::Session(int fd) {
       }
       in_data = true;
     }
-    if (Verb(line) == "QUIT") return drain();
+    if (verb == "QUIT") return drain();
   }
 }
 

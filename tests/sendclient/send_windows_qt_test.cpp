@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,35 @@ TEST_P(SendWindowsQtTest, OptionsWindowShowsAndTakesTheFields) {
   EXPECT_EQ(options.Result(), ui::IDOK);
   EXPECT_EQ(options.fields.SMTPPort, "2525");
   EXPECT_EQ(options.fields.RealName, "Ann Lee");
+}
+
+TEST_P(SendWindowsQtTest, OptionsSecurityGroupMasksThePasswordAndProposesThePort) {
+  ClientSettings initial{"mail.example.org", "Ann Lee", "ann@example.org", "example.org", "25"};
+  initial.AuthUser = "ann";
+  initial.AuthPassword = "Tr0ub4dor&3";
+  OptionsDialog options(build(), initial);
+  const OptionsWindowIds& id = options.ids();
+  std::string path =
+      ScreenshotDialog(qt_ui, options, Shot("options_security"), [&](QWidget* window) {
+        auto* password = qobject_cast<QLineEdit*>(Widget(options, id.auth_password));
+        ASSERT_NE(password, nullptr);
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        for (auto* label : window->findChildren<QLabel*>())
+          EXPECT_FALSE(label->text().contains("Tr0ub4dor")) << label->text().toStdString();
+        auto* security = qobject_cast<QComboBox*>(Widget(options, id.security));
+        ASSERT_NE(security, nullptr);
+        EXPECT_EQ(security->count(), 3);
+        EXPECT_EQ(security->currentText(), "None");
+        security->setCurrentIndex(1);
+        emit security->activated(1);  // as a user's choice does
+        EXPECT_EQ(qobject_cast<QLineEdit*>(Widget(options, id.port))->text(), "587");
+        SaveScreenshot(window, Shot("options_starttls"));
+        qobject_cast<QPushButton*>(Widget(options, ui::IDOK))->click();
+      });
+  EXPECT_EQ(options.Result(), ui::IDOK);
+  EXPECT_EQ(options.fields.Security, "STARTTLS");
+  EXPECT_EQ(options.fields.SMTPPort, "587");
+  EXPECT_EQ(options.fields.AuthPassword, "Tr0ub4dor&3");
 }
 
 TEST_P(SendWindowsQtTest, AttachedFilesAddsThroughTheFileOpenDialog) {

@@ -1,0 +1,55 @@
+// A TCP client stream that can become a TLS session (OpenSSL): plain until StartTls(),
+// which runs the handshake, checks the server's certificate against the system's
+// trusted certificates (and those of an extra file) and its name against the host, and
+// from then on encrypts everything sent and received. Waits are bounded as on the TCP
+// stream.
+#pragma once
+
+#include <string>
+
+#include "platform/tcp_stream.h"
+
+struct ssl_st;
+struct ssl_ctx_st;
+
+namespace platform {
+
+struct TlsSettings {
+  std::string host;     // the name the certificate must carry; also sent as SNI
+  std::string ca_file;  // PEM file of extra trusted certificates; empty: none
+  bool verify = true;   // false: any certificate is taken (the user's explicit choice)
+  int handshake_timeout_ms = 30000;
+};
+
+class TlsStream : public StreamConnection {
+ public:
+  TlsStream(TcpTimeouts timeouts, TlsSettings settings);
+  ~TlsStream() override;
+  TlsStream(const TlsStream&) = delete;
+  TlsStream& operator=(const TlsStream&) = delete;
+
+  bool Create() override;
+  bool Connect(const std::string& host, std::uint16_t port) override;
+  bool SendAll(std::string_view bytes) override;
+  long Receive(char* buffer, std::size_t size, int timeout_ms) override;
+  void Close() override;
+  bool StartTls(TlsProblem& problem) override;
+
+  bool secured() const { return ssl_ != nullptr; }
+  // The protocol agreed ("TLSv1.3"); empty before the handshake.
+  std::string protocol() const;
+
+ private:
+  bool Fail(TlsProblem& problem, TlsFailure failure, std::string detail);
+
+  TcpStream tcp_;
+  TlsSettings settings_;
+  ssl_ctx_st* ctx_ = nullptr;
+  ssl_st* ssl_ = nullptr;
+};
+
+// Whether `path` is a readable file holding at least one certificate; `why` says what
+// is wrong otherwise.
+bool CheckCaFile(const std::string& path, std::string& why);
+
+}  // namespace platform
