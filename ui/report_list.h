@@ -108,7 +108,8 @@ class ReportListModel {
   std::vector<Row> rows_;
   int focused_ = -1;
   // Every selected row lies in [sel_lo_, sel_hi_): selection calls look at that span
-  // only, so selecting one row of a long list does not visit every row.
+  // only, so selecting one row of a long list does not visit every row (without it,
+  // an import of 100,000 accounts, which selects each new row, is quadratic).
   int sel_lo_ = 0, sel_hi_ = 0;
   DialogObserver* observer_ = nullptr;
   int id_ = 0;

@@ -1,6 +1,7 @@
 #include "apps/tovikctl/account_fields.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "admin/accounts/file_warnings.h"
 #include "admin/accounts/mailbox_name.h"
@@ -60,5 +61,22 @@ int FindAccountRow(const P& page, const std::string& login) {
 }
 
 void ClickAccountRow(P& page, int row) { page.UserSelectRows(P::kIdList, {row}); }
+
+nlohmann::ordered_json AccountJson(const tovik::UserAccount& a, const std::string* password_stored) {
+  nlohmann::ordered_json j;
+  j["login"] = BytesToJsonText(a.login_name);
+  j["full_name"] = BytesToJsonText(a.full_name);
+  j["mail_store"] = BytesToJsonText(a.mailbox_directory);
+  if (password_stored) j["password_stored"] = BytesToJsonText(*password_stored);
+  j["enabled"] = a.enabled;
+  j["user_update"] = a.remote_update;
+  j["notify"] = a.network_notify;
+  j["notify_name"] = BytesToJsonText(a.notify_name);
+  j["forward"] = a.forwarding;
+  j["forward_to"] = BytesToJsonText(a.forward_address);
+  j["keep_copy"] = a.keep_copy;
+  j["print_queue"] = BytesToJsonText(a.print_queue);
+  return j;
+}
 
 }  // namespace tovikctl

@@ -2,6 +2,7 @@
 // accounts page: each given field goes into its control, the others stay as shown.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -30,5 +31,10 @@ int FindAccountRow(const tovik::CPropPageAccounts& page, const std::string& logi
 
 // Selects the row as a click on it does: the details show that account.
 void ClickAccountRow(tovik::CPropPageAccounts& page, int row);
+
+// Every field the page shows of an account, as `user list --json` and export give it;
+// `password_stored` (export only) goes after the mail store.
+nlohmann::ordered_json AccountJson(const tovik::UserAccount& account,
+                                   const std::string* password_stored = nullptr);
 
 }  // namespace tovikctl

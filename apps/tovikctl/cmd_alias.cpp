@@ -19,13 +19,8 @@ constexpr const char* kMsgExists = "The alias %1 already exists.";
 constexpr const char* kMsgNoAlias = "There is no alias %1.";
 constexpr const char* kMsgEmptyAlias = "The alias is empty.";
 constexpr const char* kMsgEmptyAddress = "The address is empty.";
-constexpr const char* kMsgLineBreak = "The %1 must not hold CR, LF or NUL.";
 constexpr const char* kMsgNotWritable =
     "ALIAS.DAT was not read whole, so it is not rewritten: the aliases cannot be changed.";
-
-std::string Say(std::string text, const std::string& value) {
-  return text.replace(text.find("%1"), 2, value);
-}
 
 int List(const std::string& base, bool json) {
   return RunSiteRead(base, [&](SiteEdit& s) {

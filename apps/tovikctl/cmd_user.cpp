@@ -18,13 +18,8 @@ constexpr const char* kName = "user";
 constexpr const char* kMsgExists = "An account named %1 already exists.";
 constexpr const char* kMsgNoAccount = "There is no account named %1.";
 constexpr const char* kMsgEmptyLogin = "The login name is empty.";
-constexpr const char* kMsgLineBreak = "The %1 must not hold CR, LF or NUL.";
 constexpr const char* kMsgNotWritable =
     "USERS.DAT was not read whole, so it is not rewritten: the accounts cannot be changed.";
-
-std::string Say(std::string text, const std::string& value) {
-  return text.replace(text.find("%1"), 2, value);
-}
 
 bool YesNo(const std::string& text, bool& out) {
   if (text != "yes" && text != "no") return false;
@@ -132,22 +127,6 @@ bool SetAccount(SiteEdit& s, const std::string& login, const AccountFields& f) {
   page.UserClick(P::kIdSet);
   if (!(page.accounts()[static_cast<size_t>(row)] == before)) s.Changed(page);
   return true;
-}
-
-Json AccountJson(const tovik::UserAccount& a) {
-  Json j;
-  j["login"] = BytesToJsonText(a.login_name);
-  j["full_name"] = BytesToJsonText(a.full_name);
-  j["mail_store"] = BytesToJsonText(a.mailbox_directory);
-  j["enabled"] = a.enabled;
-  j["user_update"] = a.remote_update;
-  j["notify"] = a.network_notify;
-  j["notify_name"] = BytesToJsonText(a.notify_name);
-  j["forward"] = a.forwarding;
-  j["forward_to"] = BytesToJsonText(a.forward_address);
-  j["keep_copy"] = a.keep_copy;
-  j["print_queue"] = BytesToJsonText(a.print_queue);
-  return j;
 }
 
 int List(const std::string& base, bool json) {

@@ -921,21 +921,9 @@ Json ExportDocument(SiteEdit& s) {
   doc["settings"] = settings;
   Json users = Json::array();
   for (const auto& a : s.Page<Accounts>().accounts()) {
-    Json j;
-    j["login"] = BytesToJsonText(a.login_name);
-    j["full_name"] = BytesToJsonText(a.full_name);
-    j["mail_store"] = BytesToJsonText(a.mailbox_directory);
-    j["password_stored"] = BytesToJsonText(
-        a.password_encoded ? a.password : tovik::EncodeAccountPassword(a.login_name, a.password));
-    j["enabled"] = a.enabled;
-    j["user_update"] = a.remote_update;
-    j["notify"] = a.network_notify;
-    j["notify_name"] = BytesToJsonText(a.notify_name);
-    j["forward"] = a.forwarding;
-    j["forward_to"] = BytesToJsonText(a.forward_address);
-    j["keep_copy"] = a.keep_copy;
-    j["print_queue"] = BytesToJsonText(a.print_queue);
-    users.push_back(std::move(j));
+    const std::string stored =
+        a.password_encoded ? a.password : tovik::EncodeAccountPassword(a.login_name, a.password);
+    users.push_back(AccountJson(a, &stored));
   }
   doc["users"] = std::move(users);
   Json aliases = Json::array();

@@ -116,6 +116,10 @@ bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& 
   return true;
 }
 
+std::string Say(std::string text, const std::string& value) {
+  return text.replace(text.find("%1"), 2, value);
+}
+
 bool TakeListOptions(const Args& args, const std::string& command, std::string& base, bool& json) {
   SiteOptions options;
   Args others;

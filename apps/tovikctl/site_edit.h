@@ -26,6 +26,11 @@ struct SiteOptions {
 // usage error printed) when a value is missing or --base is not given.
 bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
                      bool dry_run_allowed = true, bool create_allowed = false);
+// The refusal of a value holding CR, LF or NUL; %1 names the value.
+inline constexpr const char* kMsgLineBreak = "The %1 must not hold CR, LF or NUL.";
+// `text` with its "%1" replaced by `value`.
+std::string Say(std::string text, const std::string& value);
+
 // The arguments of a "list" subcommand: --base DIR and --json; false (usage printed)
 // when anything else is given.
 bool TakeListOptions(const Args& args, const std::string& command, std::string& base, bool& json);
