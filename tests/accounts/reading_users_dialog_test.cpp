@@ -113,7 +113,7 @@ TEST_F(ReadingUsersWindow, EveryPhaseEndsWithItsLastPositionAndCountShown) {
   struct Tee : ReadProgress {
     explicit Tee(ReadProgress& to) : to(to) {}
     void BeginPhase(std::string_view text, int max) override {
-      last.push_back({std::string(text), 0, max, ""});
+      last.push_back({std::string(text), 0, max, "", {}});
       to.BeginPhase(text, max);
     }
     void SetPosition(int p) override {

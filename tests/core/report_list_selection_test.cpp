@@ -59,7 +59,9 @@ TEST(ReportListSelection, SpanAnswersAsAScanOfEveryRow) {
     ASSERT_EQ(list.SelectedRows(), want) << "step " << step;
     ASSERT_EQ(list.SelectedCount(), static_cast<int>(want.size()));
     ASSERT_EQ(list.NextSelected(), want.empty() ? -1 : want.front());
-    if (want.size() > 1) ASSERT_EQ(list.NextSelected(want[0]), want[1]);
+    if (want.size() > 1) {
+      ASSERT_EQ(list.NextSelected(want[0]), want[1]);
+    }
   }
 }
 
