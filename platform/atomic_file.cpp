@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr size_t kBufferLimit = 1 << 16;
 constexpr size_t kKickEvery = 1 << 20;
+constexpr const char* kChangedWhileWritten =
+    "it was changed by another program while the new file was being written";
 
 // The same text strerror gives, without its shared buffer: files may be written on
 // several threads at once.
@@ -43,14 +46,15 @@ mode_t CreationMask() {
   return mask;
 }
 
-// Follows a symbolic link so that the file it names is the one replaced.
-std::string RealTarget(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) return resolved;
-  }
-  return path;
+// The replace conditions set on this thread, innermost last.
+thread_local std::vector<const ReplaceCondition*> conditions;
+
+// Whether the conditions set on this thread allow `target` to be replaced now.
+bool ConditionsHold(const std::string& target) {
+  std::string key = PlanKey(target);
+  for (const ReplaceCondition* c : conditions)
+    if (c->applies_to(key) && !c->holds()) return false;
+  return true;
 }
 
 // ".<name>.~<pid>.XXXXXX" beside `target`.
@@ -100,9 +104,12 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
     target_ = path;
     return true;
   }
-  target_ = RealTarget(path);
+  // The name itself is replaced: a symbolic link there becomes a file and what it
+  // pointed at is left alone, so that nothing outside the directory is ever written.
+  target_ = path;
   struct stat st;
-  if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool exists = ::lstat(target_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     error_ = Reason("open");
     return false;
@@ -121,7 +128,7 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   // Keep the old file's owner (where allowed) and permissions; a new file gets the usual
   // mode under the umask. The owner first: a change of owner clears set-id bits.
   mode_t mode;
-  if (::stat(target_.c_str(), &st) == 0) {
+  if (exists && S_ISREG(st.st_mode)) {
     mode = st.st_mode & 07777;
     if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
       // Another owner may not be given by this process: the file stays its own.
@@ -135,7 +142,7 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   buffer_.clear();
   matched_ = 0;
   written_ = kicked_ = 0;
-  if (keep_if_unchanged) {
+  if (keep_if_unchanged && exists && S_ISREG(st.st_mode)) {
     // Compared as the new bytes come: a file that differs early is read no further.
     if (auto old = FileBytes::Read(target_, true, /*as_needed=*/true))
       existing_ = std::make_unique<Existing>(std::move(*old));
@@ -221,7 +228,14 @@ bool AtomicFile::Commit() {
   if (fd_ < 0) return false;
   if (existing_) {
     if (matched_ == existing_->bytes.view().size() && !existing_->bytes.torn()) {
-      Discard();  // the same bytes: the file stays exactly as it is
+      // The same bytes: the file stays exactly as it is, unless another program has put
+      // another one there since its writer looked.
+      if (!ConditionsHold(target_)) {
+        error_ = kChangedWhileWritten;
+        Discard();
+        return false;
+      }
+      Discard();
       kept_unchanged_ = true;
       return true;
     }
@@ -237,6 +251,12 @@ bool AtomicFile::Commit() {
     error_ = Reason("close");
   }
   fd_ = -1;
+  // The last look before the rename: the file must still be the one its writer
+  // approved. What remains open to another program is the time of a stat and a rename.
+  if (!failed_ && !ConditionsHold(target_)) {
+    failed_ = true;
+    error_ = kChangedWhileWritten;
+  }
   if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
     failed_ = true;
     error_ = Reason("rename");
@@ -399,12 +419,36 @@ bool CreateEmptyFile(const std::string& path) {
     PlanFile(path, {});
     return true;
   }
-  // An empty file has no bytes that could be left half written: created (or emptied) in
-  // place, without a temporary file and a sync. A symbolic link there is dealt with as
-  // every replaced file's link is.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return errno == ELOOP && WriteFileAtomically(path, {});
-  return ::close(fd) == 0;
+  // An empty file has no bytes that could be left half written: a plain file of its own
+  // is emptied in place, without a temporary file and a sync. Anything else at the name
+  // (a symbolic link, a second name of another file, a FIFO or a device) is replaced by
+  // a new file, never written through.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno != ELOOP && errno != ENXIO && errno != EWOULDBLOCK) return false;
+    return WriteFileAtomically(path, {});
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+    ::close(fd);
+    return WriteFileAtomically(path, {});
+  }
+  bool ok = st.st_size == 0 || ::ftruncate(fd, 0) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+ReplaceCondition::ReplaceCondition(const std::string& path, std::function<bool()> holds)
+    : key_(PlanKey(path)), holds_(std::move(holds)) {
+  conditions.push_back(this);
+}
+
+ReplaceCondition::~ReplaceCondition() {
+  for (auto it = conditions.end(); it != conditions.begin();) {
+    if (*--it == this) {
+      conditions.erase(it);
+      break;
+    }
+  }
 }
 
 }  // namespace platform

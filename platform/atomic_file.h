@@ -1,6 +1,7 @@
 // Atomic replacement of a file: the bytes go to a temporary file in the same
 // directory, are flushed to disk and renamed over the old file, which keeps its
-// permissions and (where the process may give it) its owner. A failure at any step
+// permissions and (where the process may give it) its owner. The name is replaced as
+// it stands: a symbolic link there is replaced by the file, never followed. A failure at any step
 // leaves the old file exactly as it was. A file that already holds exactly the new
 // bytes can be left alone instead of replaced.
 //
@@ -9,6 +10,7 @@
 // by a run that was cut off can be told from one being written now.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +64,8 @@ class AtomicFile {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr, bool keep_if_unchanged = false);
 
-// Creates `path` empty or empties it (a marker file) in place; false on failure.
+// Creates `path` empty or empties it (a marker file) in place; false on failure. Anything
+// but a plain file of its own at the name is replaced by a new empty file.
 bool CreateEmptyFile(const std::string& path);
 
 // A new directory filled beside its place under a temporary name of the same form and
@@ -88,6 +91,26 @@ class AtomicDirectory {
   std::string target_, temp_;
   int fd_ = -1;
   bool planned_ = false;  // a dry run's directory: planned at its place, not made
+};
+
+// Set on a thread while one file is written there: an atomic replace of `path` on this
+// thread renames only while `holds()` says the file there is still the one its writer
+// approved. It is asked once the temporary file is complete, just before the rename
+// (and before a file found to hold the same bytes is left as it is); when it says no,
+// the replace fails and the other program's file stays.
+class ReplaceCondition {
+ public:
+  ReplaceCondition(const std::string& path, std::function<bool()> holds);
+  ReplaceCondition(const ReplaceCondition&) = delete;
+  ReplaceCondition& operator=(const ReplaceCondition&) = delete;
+  ~ReplaceCondition();
+
+  bool applies_to(const std::string& plan_key) const { return plan_key == key_; }
+  bool holds() const { return holds_(); }
+
+ private:
+  std::string key_;
+  std::function<bool()> holds_;
 };
 
 // Whether `name` (without directory) has the form of this program's temporary files;

@@ -49,16 +49,17 @@ bool PropertySheet::PressOK() {
   if (PropertyPage* current = ActivePage()) {
     if (!current->OnKillActive()) return false;
   }
+  if (start_apply_ && !start_apply_()) return false;
   for (int i = 0; i < PageCount(); ++i) {
     PropertyPage& page = *pages_[i];
     if (!page.IsCreated() || (apply_filter_ && !apply_filter_(i))) continue;
     if (!page.OnApply()) {
-      if (finish_apply_) finish_apply_();
+      if (finish_apply_) finish_apply_(false);
       SetActivePage(i);
       return false;
     }
   }
-  if (finish_apply_) finish_apply_();
+  if (finish_apply_) finish_apply_(true);
   Close(IDOK);
   return true;
 }

@@ -46,9 +46,16 @@ class PropertySheet {
   void PressCancel();
   void PressHelp();
   void SetHelpHandler(std::function<void()> handler) { help_ = std::move(handler); }
+  // Runs when OK has passed the page's checks, before the first page applies; false
+  // leaves the sheet open with nothing applied (the application could not take what it
+  // needs to write, such as the site's lock).
+  void SetApplyStarter(std::function<bool()> start) { start_apply_ = std::move(start); }
   // Runs after OK has applied the pages (all of them, or those before a veto), before
   // the sheet closes or shows the vetoing page: what the pages started finishes here.
-  void SetApplyFinisher(std::function<void()> finish) { finish_apply_ = std::move(finish); }
+  // `closing` tells which: true when every page applied and the sheet closes with OK.
+  void SetApplyFinisher(std::function<void(bool closing)> finish) {
+    finish_apply_ = std::move(finish);
+  }
   // Which created pages OK applies (by index); without a filter, every one. The command
   // line uses it to leave the files of pages it did not change as they are.
   void SetApplyFilter(std::function<bool(int)> filter) { apply_filter_ = std::move(filter); }
@@ -70,7 +77,8 @@ class PropertySheet {
   bool closed_ = false;
   int result_ = 0;
   std::function<void()> help_;
-  std::function<void()> finish_apply_;
+  std::function<bool()> start_apply_;
+  std::function<void(bool closing)> finish_apply_;
   std::function<bool(int)> apply_filter_;
   SheetObserver* observer_ = nullptr;
 };

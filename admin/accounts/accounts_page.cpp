@@ -247,7 +247,11 @@ bool CPropPageAccounts::OnApply() {
   // Kept at "File Changed": no mailbox is made and the update files stay to be merged.
   if (!guard_.MayReplace(ui(), writes_)) return true;
   WelcomeOptions welcome{IsDlgButtonChecked(kIdCreateWelcome) != 0, GetDlgItemText(kIdWelcomeFile)};
-  AccountsWriteResult result = WriteUserAccounts(store_, config_dir_, users_dir_, welcome);
+  AccountsWriteResult result;
+  {
+    FileGuard::Writing writing(guard_);
+    result = WriteUserAccounts(store_, config_dir_, users_dir_, welcome);
+  }
   if (result.written) guard_.Replaced();
   if (!result.complete && writes_) writes_->NoteNotWritten();
   ShowWriteWarnings(writes_, ui(), result.warnings);

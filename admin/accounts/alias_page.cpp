@@ -105,6 +105,7 @@ bool CPropPageAlias::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
   if (!guard_.MayReplace(ui(), writes_)) return true;  // the other program's file is kept
   WriteNowOrBehind(writes_, ui(), [dir = config_dir_, entries = Entries(), guard = guard_] {
+    FileGuard::Writing writing(guard);
     SaveResult result = WriteAliasFile(dir, entries);
     if (result.written) guard.Replaced();
     return result.warnings;

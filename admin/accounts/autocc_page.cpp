@@ -168,6 +168,7 @@ bool CPropPageAutoCC::OnApply() {
   // Kept at "File Changed", the subscription file stays too, to be merged next time.
   if (!file_.cut_short && !guard_.MayReplace(ui(), writes_)) return true;
   WriteNowOrBehind(writes_, ui(), [this] {
+    FileGuard::Writing writing(guard_);
     SaveResult result = WriteAutoCcFile(config_dir_, file_);
     if (result.written) guard_.Replaced();
     return result.warnings;

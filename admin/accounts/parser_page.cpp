@@ -97,6 +97,7 @@ bool CProgPageParser::OnApply() {
   WriteNowOrBehind(writes_, ui(),
                    [dir = config_dir_, to = Rules(kIdDestinationList), from = Rules(kIdSourceList),
                     guard = guard_] {
+                     FileGuard::Writing writing(guard);
                      SaveResult result = WriteParseFile(dir, to, from);
                      if (result.written) guard.Replaced();
                      return result.warnings;

@@ -1,5 +1,8 @@
 #include "admin/core/admin_app.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "admin/core/file_warnings.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -46,7 +49,11 @@ AdminApp::AdminApp(ui::Ui& ui, platform::SettingsStore& store, PageList pages)
     : ui_(ui), store_(store), pages_(std::move(pages)), sheet_(kSheetCaption, ui) {
   for (auto& page : pages_) sheet_.AddPage(page.get());
   sheet_.SetHelpHandler([this] { Ask(kMsgHelp, kTitleHelp, ui::Icon::None, ui::Buttons::Ok); });
-  sheet_.SetApplyFinisher([this] { writes_.Finish(); });
+  sheet_.SetApplyStarter([this] { return LockForApply(); });
+  sheet_.SetApplyFinisher([this](bool closing) {
+    writes_.Finish();
+    if (!closing) UnlockAfterApply();  // the sheet stays open: others may write meanwhile
+  });
   // The Logging page's level starts at Information; the reader sets the rest.
   settings_.logging.LogLevel = 2;
 }
@@ -60,7 +67,23 @@ bool AdminApp::Run() {
   if (!ReadRegistry()) return false;
   if (!DirectorySetup()) return false;
   if (!RunSheet()) return false;
-  return WriteGlobalSettings();
+  bool written = WriteGlobalSettings();
+  UnlockAfterApply();
+  return written;
+}
+
+bool AdminApp::LockForApply() {
+  if (lock_at_setup_ || lock_.held()) return true;  // taken (or not needed) since set-up
+  while (!lock_.Acquire(base_dir_, platform::SiteLock::Mode::kExclusive, kWindowLockWait)) {
+    if (Ask(lock_.error() + "." + kMsgSiteLockedRetry, kTitleSiteLocked, ui::Icon::Warning,
+            ui::Buttons::RetryCancel) != ui::Answer::Retry)
+      return false;
+  }
+  return true;
+}
+
+void AdminApp::UnlockAfterApply() {
+  if (!lock_at_setup_) lock_.Release();
 }
 
 bool AdminApp::ReadRegistry() {
@@ -126,6 +149,10 @@ bool AdminApp::DirectorySetup() {
   }
 
   if (!CreateSubdirectories()) return false;
+  if (lock_at_setup_ && !lock_.Acquire(base_dir_, lock_mode_, lock_wait_)) {
+    lock_error_ = lock_.error();
+    return false;
+  }
 
   settings_read_.Remember(dirs_.config, kGlobalSettingsFile);
   ReadStatus status = ReadGlobalSettings(settings_, dirs_.config);
@@ -174,7 +201,10 @@ void AdminApp::WriteDefaultFiles() {
 bool AdminApp::RunSheet() {
   AdminContext context{dirs_, &store_, &writes_};
   for (auto& page : pages_) page->HandIn(context, settings_);
-  if (sheet_.DoModal() != ui::IDOK) return false;
+  if (sheet_.DoModal() != ui::IDOK) {
+    UnlockAfterApply();
+    return false;
+  }
   // What earlier runs cut off left behind in the directories written here goes now.
   platform::RemoveStaleTemporaries(dirs_.config);
   platform::RemoveStaleTemporaries(dirs_.base);
@@ -182,16 +212,24 @@ bool AdminApp::RunSheet() {
   return true;
 }
 
+void AdminApp::WriteMarker(const std::string& path) {
+  // A failure here is not shown in the window, but counts as not written; the command
+  // line prints why.
+  if (platform::CreateEmptyFile(path)) return;
+  marker_error_ = path + ": " + std::generic_category().message(errno);
+  writes_.NoteNotWritten();
+}
+
 bool AdminApp::WriteGlobalSettings() {
   std::string marker = base_dir_ + kResetMarkerFile;
   if (settings_cut_short_) {
     // TOVIK.DAT was not read whole: keep it; the other files were written.
-    if (!platform::CreateEmptyFile(marker)) writes_.NoteNotWritten();
+    WriteMarker(marker);
     return true;
   }
   if (!settings_read_.MayReplace(ui_, &writes_)) {
     // The other program's TOVIK.DAT stays; the other files were written.
-    if (!platform::CreateEmptyFile(marker)) writes_.NoteNotWritten();
+    WriteMarker(marker);
     return true;
   }
   std::string path = GlobalSettingsPath(dirs_.config);
@@ -207,14 +245,18 @@ bool AdminApp::WriteGlobalSettings() {
     }
   }
   file.Write(FormatGlobalSettings(settings_));
-  if (!file.Commit()) {
+  bool committed;
+  {
+    FileGuard::Writing writing(settings_read_);
+    committed = file.Commit();
+  }
+  if (!committed) {
     writes_.NoteNotWritten();
     ui_.MessageBox(WriteFailedWarning(path, file.error()));
     return false;
   }
   settings_read_.Replaced();
-  // A failure here is not shown, but counts as not written.
-  if (!platform::CreateEmptyFile(marker)) writes_.NoteNotWritten();
+  WriteMarker(marker);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "admin/core/global_settings.h"
 #include "admin/core/write_behind.h"
 #include "platform/settings_store.h"
+#include "platform/site_lock.h"
 #include "ui/property_sheet.h"
 #include "ui/ui_services.h"
 
@@ -27,6 +28,12 @@ inline constexpr const char* kTitleLocalRegistry = "Local Registry Setup";
 inline constexpr const char* kTitleDirectorySetup = "Directory Setup";
 inline constexpr const char* kTitleFileOpenFailed = "File Open Failed";
 inline constexpr const char* kTitleHelp = "Help";
+inline constexpr const char* kTitleSiteLocked = "Configuration Locked";
+inline constexpr const char* kMsgSiteLockedRetry =
+    "  Retry when it has finished, or Cancel to go back to the sheet.";
+// How long OK in the window waits for another program of this system to finish writing
+// the site before asking.
+inline constexpr double kWindowLockWait = 2;
 inline constexpr const char* kMsgHelp =
     "Help is available on the accompanying Tovik documentation.  To access the "
     "documentation, load INDEX,HTM into your browser";
@@ -54,6 +61,21 @@ class AdminApp {
   // changed by another program since it was read is replaced only on Yes to "File
   // Changed"; kept, it still counts as not written.
   bool WriteGlobalSettings();
+  // Takes the site's lock in directory setup, once the tree stands and before TOVIK.DAT
+  // is read, and holds it to the end of the run (the command line does, so that its
+  // reading and writing is one step). Without this the lock is taken at OK only, from
+  // before the first page applies to the marker, so that a window left open never keeps
+  // a script waiting.
+  void LockFromSetUp(platform::SiteLock::Mode mode, double wait_seconds) {
+    lock_at_setup_ = true;
+    lock_mode_ = mode;
+    lock_wait_ = wait_seconds;
+  }
+  // Why directory setup ended when the lock could not be taken (empty otherwise).
+  const std::string& lock_error() const { return lock_error_; }
+  // Why the marker file could not be written (empty when it was, or was not tried).
+  const std::string& marker_error() const { return marker_error_; }
+
   // Whether anything the run had to write (a default file, a page's file, a mailbox or
   // welcome message, TOVIK.DAT, the marker) was not written, or a changed file was kept.
   bool AnythingNotWritten() const { return writes_.AnythingNotWritten(); }
@@ -72,6 +94,9 @@ class AdminApp {
   void WriteDefaultFiles();
   ui::Answer Ask(const std::string& text, const std::string& title, ui::Icon icon,
                  ui::Buttons buttons);
+  bool LockForApply();   // the apply starter: the lock, unless held since set-up
+  void UnlockAfterApply();
+  void WriteMarker(const std::string& path);
 
   ui::Ui& ui_;
   platform::SettingsStore& store_;
@@ -83,6 +108,11 @@ class AdminApp {
   GlobalSettings settings_;
   FileGuard settings_read_;  // TOVIK.DAT as it was read
   bool settings_cut_short_ = false;
+  platform::SiteLock lock_;
+  bool lock_at_setup_ = false;
+  platform::SiteLock::Mode lock_mode_ = platform::SiteLock::Mode::kExclusive;
+  double lock_wait_ = 0;
+  std::string lock_error_, marker_error_;
 };
 
 }  // namespace tovik

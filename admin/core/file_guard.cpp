@@ -19,11 +19,13 @@ void FileGuard::Remember(const std::string& config_dir, std::string_view name, F
   state_->dir = config_dir;
   state_->name = name;
   state_->read = std::move(read);
+  state_->approved = state_->read;
 }
 
 bool FileGuard::MayReplace(ui::Ui& ui, WriteBehind* writes) const {
   if (!state_) return true;  // nothing was read through this guard
   FileIdentity now = IdentifyConfigFile(state_->dir, state_->name);
+  state_->approved = now;
   if (now == state_->read) return true;
   if (!(state_->declined_any && now == state_->declined)) {
     ui::MessageRequest question{kFileChangedTitle, FileChangedText(now.path), ui::Icon::Warning,
@@ -36,8 +38,17 @@ bool FileGuard::MayReplace(ui::Ui& ui, WriteBehind* writes) const {
   return false;
 }
 
+FileGuard::Writing::Writing(const FileGuard& guard) {
+  if (!guard.state_) return;
+  std::shared_ptr<State> state = guard.state_;
+  condition_ = std::make_unique<platform::ReplaceCondition>(
+      state->approved.path.empty() ? IdentifyConfigFile(state->dir, state->name).path
+                                   : state->approved.path,
+      [state] { return IdentifyConfigFile(state->dir, state->name) == state->approved; });
+}
+
 void FileGuard::Replaced() const {
-  if (state_) state_->read = IdentifyConfigFile(state_->dir, state_->name);
+  if (state_) state_->read = state_->approved = IdentifyConfigFile(state_->dir, state_->name);
 }
 
 }  // namespace tovik

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "admin/core/read_ahead.h"
+#include "platform/atomic_file.h"
 #include "ui/ui_services.h"
 
 namespace tovik {
@@ -32,6 +33,17 @@ class FileGuard {
   // that it was not written; a second OK with the same file keeps it without asking.
   bool MayReplace(ui::Ui& ui, WriteBehind* writes) const;
 
+  // Held by the job that replaces the file, on its thread, around the writing: the
+  // rename is made only while the file is still the one MayReplace() approved (the one
+  // read, or the one the user answered Yes for), looked at once more just before it.
+  class Writing {
+   public:
+    explicit Writing(const FileGuard& guard);
+
+   private:
+    std::unique_ptr<platform::ReplaceCondition> condition_;
+  };
+
   // After the page replaced the file (on any thread, before the sheet's apply
   // finishes): the file now there is the one the page holds.
   // Copies share what they remember, so a write job may hold one.
@@ -41,6 +53,7 @@ class FileGuard {
   struct State {
     std::string dir, name;
     FileIdentity read;
+    FileIdentity approved;  // what MayReplace() last let be replaced
     FileIdentity declined;  // the file kept on an earlier No
     bool declined_any = false;
   };

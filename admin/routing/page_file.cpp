@@ -24,6 +24,7 @@ bool PageFile::Write(ui::Dialog& page, Writer write) const {
   if (!guard_.MayReplace(page.ui(), writes_)) return false;
   WriteNowOrBehind(writes_, page.ui(), [path = path(), write = std::move(write), guard = guard_] {
     std::string error;
+    FileGuard::Writing writing(guard);
     if (write(&error)) {
       guard.Replaced();
       return std::vector<Warning>();

@@ -124,6 +124,7 @@ int RunDump(const Args& args) {
   if (base.empty()) return UsageError("dump", "--base DIR is required");
 
   HeadlessAdmin admin(base, false);
+  admin.app().LockFromSetUp(platform::SiteLock::Mode::kShared, platform::kDefaultLockWait);
   if (!admin.SetUp()) return 1;
   Json out;
   admin.RunSheet(

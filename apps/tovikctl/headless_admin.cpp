@@ -21,6 +21,8 @@ HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create)
     : store_(platform::OpenMemoryStore()), create_(create) {
   store_->SetString(tovik::kRegistrySection, tovik::kRegistryValue, base_dir);
   app_ = std::make_unique<tovik::AdminApp>(ui_, *store_, tovik::CreateAdminPages());
+  // A command holds the site's lock from its set-up to its end (a reading one shared).
+  app_->LockFromSetUp(platform::SiteLock::Mode::kExclusive, platform::kDefaultLockWait);
 
   ui_.SetMessageSink([this](const ui::MessageRequest& r) {
     // The toolkit's own checks carry the program's title: name the page instead.
@@ -58,7 +60,11 @@ HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create)
   });
 }
 
-bool HeadlessAdmin::SetUp() { return app_->ReadRegistry() && app_->DirectorySetup(); }
+bool HeadlessAdmin::SetUp() {
+  if (app_->ReadRegistry() && app_->DirectorySetup()) return true;
+  if (!app_->lock_error().empty()) std::cerr << "tovikctl: " << app_->lock_error() << "\n";
+  return false;
+}
 
 bool HeadlessAdmin::RunSheet(const std::function<void(ui::PropertySheet&)>& with_sheet,
                              bool press_ok) {
@@ -85,6 +91,8 @@ bool HeadlessAdmin::RunSheet(const std::function<void(ui::PropertySheet&)>& with
 
 bool HeadlessAdmin::WriteSettings() {
   bool written = app_->WriteGlobalSettings();
+  if (!app_->marker_error().empty())
+    std::cerr << "tovikctl: could not write " << app_->marker_error() << "\n";
   return written && !AnythingNotWritten();
 }
 

@@ -1,6 +1,9 @@
 #include "apps/tovikctl/site_edit.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
+#include <system_error>
 
 #include "admin/core/global_settings.h"
 #include "admin/options/advanced_page.h"
@@ -72,12 +75,21 @@ void PrintPlan(const std::map<std::string, platform::PlannedEntry>& plan, const 
 }
 
 // Runs `body` on a new administrator, recording the writes on a dry run.
-int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)>& body) {
+// `reading`: the command writes nothing, and takes the lock shared.
+int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)>& body,
+             bool reading = false) {
   if (options.dry_run) platform::BeginWritePlan();
   // The process ends right after the command; the pages are left to the exit, as
   // `apply` leaves them, and held until then so that a leak checker sees them kept.
   static HeadlessAdmin* admin = nullptr;
   admin = new HeadlessAdmin(options.base, options.create);
+  // Held from the set-up to the end of the command: two commands on one site take their
+  // turns, and each one's edit is made on what the other wrote. A dry run reads under a
+  // shared lock and creates no lock file.
+  admin->app().LockFromSetUp(
+      options.dry_run || reading ? platform::SiteLock::Mode::kShared
+                                 : platform::SiteLock::Mode::kExclusive,
+      options.wait);
   int code = admin->SetUp() ? body(*admin) : 1;
   std::string base = admin->app().base_dir().empty() ? options.base : admin->app().base_dir();
   if (code != 0 && !admin->chain_complete()) {
@@ -101,6 +113,17 @@ bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& 
         UsageError(command, "--base needs a directory");
         return false;
       }
+    } else if (args[i] == "--wait") {
+      std::string seconds;
+      if (!TakeValue(args, i, "--wait", seconds, command)) return false;
+      char* end = nullptr;
+      errno = 0;
+      double value = seconds.empty() ? -1 : std::strtod(seconds.c_str(), &end);
+      if (errno != 0 || end == nullptr || *end != '\0' || !(value >= 0) || value > 86400) {
+        UsageError(command, "--wait needs a number of seconds from 0 to 86400");
+        return false;
+      }
+      options.wait = value;
     } else if (dry_run_allowed && args[i] == "--dry-run") {
       options.dry_run = true;
     } else if (create_allowed && args[i] == "--create") {
@@ -179,8 +202,14 @@ int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>
       return admin.WriteSettings() ? 0 : 1;
     // TOVIK.DAT stays as it is; the marker follows the pages' files, as after OK. Any
     // write that was not made (or a changed file kept) makes the exit status 1.
-    bool marked = changed.empty() ||
-                  platform::CreateEmptyFile(admin.app().base_dir() + tovik::kResetMarkerFile);
+    bool marked = true;
+    if (!changed.empty()) {
+      std::string marker = admin.app().base_dir() + tovik::kResetMarkerFile;
+      marked = platform::CreateEmptyFile(marker);
+      if (!marked)
+        std::cerr << "tovikctl: could not write " << marker << ": "
+                  << std::generic_category().message(errno) << "\n";
+    }
     return marked && !admin.AnythingNotWritten() ? 0 : 1;
   });
 }
@@ -205,7 +234,7 @@ int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& re
         },
         false);
     return admin.chain_complete() ? code : 1;
-  });
+  }, /*reading=*/true);
 }
 
 }  // namespace tovikctl

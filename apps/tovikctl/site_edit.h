@@ -11,6 +11,7 @@
 
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/headless_admin.h"
+#include "platform/site_lock.h"
 #include "ui/property_sheet.h"
 
 namespace tovikctl {
@@ -19,10 +20,11 @@ struct SiteOptions {
   std::string base;
   bool dry_run = false;
   bool create = false;
+  double wait = platform::kDefaultLockWait;  // --wait SECONDS: for the site's lock
 };
 
-// Takes "--base DIR", "--dry-run" (when `dry_run_allowed`) and "--create" (when
-// `create_allowed`) out of `args`; the rest is left in `rest` in order. False (the
+// Takes "--base DIR", "--wait SECONDS", "--dry-run" (when `dry_run_allowed`) and
+// "--create" (when `create_allowed`) out of `args`; the rest is left in `rest` in order. False (the
 // usage error printed) when a value is missing or --base is not given.
 bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
                      bool dry_run_allowed = true, bool create_allowed = false);

@@ -99,8 +99,9 @@ TEST(WriteBehind, ShowsFailuresInOrderAndTheSheetFinishesBeforeGoingOn) {
     ui::PropertySheet sheet("Sheet", ui);
     for (FakePage* page : {&first, &second, &third}) sheet.AddPage(page);
     int finished = 0;
-    sheet.SetApplyFinisher([&] {
+    sheet.SetApplyFinisher([&](bool closing) {
       ++finished;
+      EXPECT_EQ(closing, !refuse);
       writes.Finish();
       EXPECT_TRUE(first.written && second.written);
       EXPECT_FALSE(sheet.Closed());
