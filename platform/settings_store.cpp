@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 
@@ -52,7 +53,14 @@ class IniFileStore : public SettingsStore {
     doc.Set(section, name, value);
     // The directory may be shared with other programs: only this file's leftovers go.
     RemoveStaleTemporaries(dir_, path.substr(path.rfind('/') + 1));
-    return WriteFileAtomically(path, doc.Serialize());
+    // The user's own settings file may be a link into a store of dotfiles: there the
+    // file it names is the one replaced, as the user chose. (Files of a site never are.)
+    std::string target = path;
+    struct stat st;
+    char resolved[PATH_MAX];
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved))
+      target = resolved;
+    return WriteFileAtomically(target, doc.Serialize());
   }
 
   std::string Location() const override { return Path(); }

@@ -1,6 +1,10 @@
 #include "admin/accounts/mailbox_step.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "admin/accounts/mailbox_name.h"
 #include "admin/accounts/welcome_message.h"
@@ -17,11 +21,19 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
     platform::PlanFile(path, bytes);
     return true;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  // Never through a symbolic link, nor into a FIFO or device planted at the name.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  0666);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -58,7 +70,9 @@ bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings
   }
   // The place was taken meanwhile. A directory made there by another program gets the
   // message in place, as it always did; anything else fails at the lock file.
-  if (platform::DirectoryPresent(mailbox))
+  // A symbolic link there is not a mailbox made meanwhile: nothing is written through it.
+  struct stat st;
+  if (::lstat(mailbox.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     return WriteWelcome(account, mailbox + platform::kSeparator, warnings);
   warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
   return false;

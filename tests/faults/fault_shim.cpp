@@ -9,6 +9,9 @@
 //   TOVIK_FAULT_CHANGE=FILE and TOVIK_FAULT_CHANGE_TO=TEXT
 //                             at the first temporary file (the first write at OK),
 //                             FILE is replaced with TEXT, as another program would
+//   TOVIK_FAULT_CHANGE_WHEN=start|write|sync
+//                             instead, when FILE's own temporary file is created, first
+//                             written to, or synced (complete, just before its rename)
 // A writing step is a file created or opened for writing, a write to a regular file,
 // a sync, a rename, a removal or a directory made.
 #include <dlfcn.h>
@@ -83,6 +86,34 @@ static void ChangeOnce(void) {
   pthread_mutex_unlock(&lock);
 }
 
+// Whether `path` is a temporary file of FILE's: "<dir>/.<name>.~...".
+static int OwnTemporary(const char* path) {
+  const char* file = getenv("TOVIK_FAULT_CHANGE");
+  if (!file || !*file || !path) return 0;
+  const char* slash = strrchr(file, '/');
+  size_t dir = slash ? (size_t)(slash - file) + 1 : 0;
+  char prefix[4200];
+  snprintf(prefix, sizeof prefix, "%.*s.%s.~", (int)dir, file, file + dir);
+  return strncmp(path, prefix, strlen(prefix)) == 0;
+}
+
+// The change at `when` ("start" is also the default: the first temporary file of all).
+static void ChangeAt(const char* when, const char* path) {
+  const char* chosen = getenv("TOVIK_FAULT_CHANGE_WHEN");
+  if (!chosen || !*chosen) {
+    if (strcmp(when, "start") == 0) ChangeOnce();
+  } else if (strcmp(chosen, when) == 0 && OwnTemporary(path)) {
+    ChangeOnce();
+  }
+}
+
+static void PathOf(int fd, char* path, size_t size) {
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t len = readlink(link, path, size - 1);
+  path[len > 0 ? len : 0] = '\0';
+}
+
 static int Writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
 
 static int OpenCommon(const char* call, int (*real)(const char*, int, ...), const char* path,
@@ -142,7 +173,7 @@ FILE* fopen64(const char* path, const char* how) {
 }
 
 int mkostemp(char* templ, int flags) {
-  ChangeOnce();
+  ChangeAt("start", templ);
   Step("mkstemp", templ);
   if (UnderReadOnly(templ)) {
     errno = EROFS;
@@ -167,10 +198,9 @@ int mkstemp64(char* templ) { return mkostemp(templ, 0); }
 ssize_t write(int fd, const void* buf, size_t n) {
   struct stat st;
   if (fd > 2 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char link[64], path[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    ssize_t len = readlink(link, path, sizeof path - 1);
-    path[len > 0 ? len : 0] = '\0';
+    char path[4096];
+    PathOf(fd, path, sizeof path);
+    ChangeAt("write", path);
     Step("write", path);
     if (UnderReadOnly(path)) {
       errno = EROFS;
@@ -199,6 +229,9 @@ ssize_t write(int fd, const void* buf, size_t n) {
 }
 
 int fsync(int fd) {
+  char path[4096];
+  PathOf(fd, path, sizeof path);
+  ChangeAt("sync", path);
   Step("fsync", NULL);
   return REAL(fsync)(fd);
 }

@@ -124,3 +124,62 @@ TEST(AtomicFile, MarkerFileIsCreatedOrEmptied) {
 }
 
 }  // namespace
+
+// The rename is made only while the replace condition holds, asked once the temporary
+// is complete: for the file it names, with new bytes or the same, and for no other.
+TEST(AtomicFile, ReplaceConditionIsAskedJustBeforeTheRename) {
+  TempDir dir;
+  const std::string path = dir / "TOVIK.DAT";
+  WriteFile(path, "old");
+  for (bool same : {false, true}) {
+    bool holds = false;
+    int asked = 0;
+    platform::ReplaceCondition condition(path, [&] {
+      ++asked;
+      return holds;
+    });
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path, /*keep_if_unchanged=*/true));
+    file.Write(same ? "old" : "new");
+    EXPECT_EQ(asked, 0);  // not while the bytes are still coming
+    EXPECT_FALSE(file.Commit()) << same;
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(file.error().find("changed by another program"), std::string::npos);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);  // no temporary left behind
+    holds = true;
+    EXPECT_TRUE(platform::WriteFileAtomically(path, same ? "old" : "new"));
+    EXPECT_EQ(ReadFile(path), same ? "old" : "new");
+    WriteFile(path, "old");
+    // Another file written on this thread meanwhile is not held up by it.
+    holds = false;
+    EXPECT_TRUE(platform::WriteFileAtomically(dir / "OTHER.DAT", "x"));
+    unlink((dir / "OTHER.DAT").c_str());
+  }
+}
+
+// A symbolic link at the name is replaced by the file; what it pointed at stays. The
+// same for the marker file, which is also never emptied through a second name.
+TEST(AtomicFile, LinksAreReplacedNeverFollowed) {
+  TempDir dir, outside;
+  const std::string victim = outside / "victim";
+  for (bool marker : {false, true}) {
+    WriteFile(victim, "precious");
+    const std::string path = dir / (marker ? "~reset.tmp" : "USERS.DAT");
+    unlink(path.c_str());
+    ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+    EXPECT_TRUE(marker ? platform::CreateEmptyFile(path)
+                       : platform::WriteFileAtomically(path, "mine", nullptr, true));
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadFile(path), marker ? "" : "mine");
+    EXPECT_EQ(ReadFile(victim), "precious");
+  }
+  const std::string marker = dir / "~reset.tmp";
+  unlink(marker.c_str());
+  ASSERT_EQ(link(victim.c_str(), marker.c_str()), 0);
+  EXPECT_TRUE(platform::CreateEmptyFile(marker));
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_EQ(ReadFile(marker), "");
+}
