@@ -1,18 +1,14 @@
 #include "apps/tovikctl/site_document.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <unordered_set>
 
 #include "admin/accounts/accounts_page.h"
 #include "admin/accounts/alias_page.h"
 #include "admin/accounts/autocc_page.h"
-#include "admin/accounts/page_helpers.h"
 #include "admin/accounts/parser_page.h"
 #include "admin/accounts/password_encoding.h"
 #include "admin/routing/connect_page.h"
