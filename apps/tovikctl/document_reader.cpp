@@ -77,7 +77,8 @@ class Reader {
 
   bool Object(const Json& j, const std::string& path, std::initializer_list<const char*> keys) {
     if (!j.is_object()) return Fail(path, "expected an object");
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
       if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) ==
           keys.end())
         return Fail(path, "unknown key '" + ShownKey(key) + "'");
