@@ -13,5 +13,9 @@ std::string BytesToJsonText(std::string_view bytes);
 bool JsonTextToBytes(std::string_view text, std::string& bytes);
 // A text that would end a line of a configuration file, or the text, early.
 bool HoldsLineBreak(std::string_view text);
+// A text that would end a line early or split the tab-separated columns of a list.
+bool HoldsTabOrLineBreak(std::string_view text);
+// A key of a document as a message shows it: control characters as \xNN.
+std::string ShownKey(std::string_view key);
 
 }  // namespace tovikctl

@@ -6,12 +6,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "apps/tovikctl/document_reader.h"
 #include "apps/tovikctl/site_edit.h"
 
 namespace tovikctl {
-
-inline constexpr const char* kDocumentFormat = "tovik-configuration";
-inline constexpr int kDocumentVersion = 1;
 
 // What the pages hold, as the document.
 nlohmann::ordered_json ExportDocument(SiteEdit& site);

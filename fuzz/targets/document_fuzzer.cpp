@@ -1,0 +1,65 @@
+// A configuration document for `tovikctl import`, as a person or a tool may write it:
+// parsed and checked whole, the stage before any page is driven. Whatever it holds, no
+// exception escapes, and a document taken holds only what the pages can keep as given.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "apps/tovikctl/document_parser.h"
+#include "apps/tovikctl/document_reader.h"
+#include "apps/tovikctl/json_text.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/ascii_case.h"
+
+namespace {
+
+std::string Folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(platform::FoldAscii(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tovikctl;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  nlohmann::ordered_json json;
+  DocumentFault fault;
+  if (!ParseDocument(text, json, fault)) {
+    FUZZ_CHECK(!fault.text.empty());
+    FUZZ_CHECK(text.find('\0') == std::string_view::npos || !fault.at_path);
+    return 0;
+  }
+  FUZZ_CHECK(text.find('\0') == std::string_view::npos);
+  Document document;
+  std::string why;
+  if (!ReadDocument(json, document, why)) {
+    FUZZ_CHECK(!why.empty());
+    return 0;
+  }
+  std::unordered_set<std::string> logins, stores;
+  for (const auto& a : document.users) {
+    FUZZ_CHECK(!HoldsTabOrLineBreak(a.login));
+    FUZZ_CHECK(logins.insert(Folded(a.login)).second);
+    if (a.fields.mail_store) FUZZ_CHECK(stores.insert(MailStoreKey(*a.fields.mail_store)).second);
+  }
+  for (const auto* rules : {&document.destination_rules, &document.source_rules}) {
+    std::unordered_set<std::string> seen;
+    for (const auto& r : *rules) FUZZ_CHECK(seen.insert(Folded(r)).second);
+  }
+  std::unordered_set<std::string> criteria, settings;
+  for (const auto& r : document.replacement_rules)
+    FUZZ_CHECK(criteria.insert(Folded(r.criteria)).second);
+  for (const auto& [key, value] : document.settings) {
+    FUZZ_CHECK(settings.insert(Folded(key)).second);
+    FUZZ_CHECK(!HoldsTabOrLineBreak(value));
+  }
+  const auto& t = document.timers;
+  if (document.has_schedule)
+    FUZZ_CHECK(t.processLocal >= 0 && t.processLocal <= 1439 && t.processRemote >= 0 &&
+               t.processRemote <= 1439 && t.maxWaitingMail >= 0 && t.maxWaitingMail <= 100 &&
+               t.maxMailAge >= 0 && t.maxMailAge <= 239);
+  return 0;
+}
