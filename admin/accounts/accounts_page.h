@@ -58,7 +58,8 @@ class CPropPageAccounts : public AdminPage {
       std::min(LongestValue("EMailName", KeyKind::kIndexed),
                LongestEncodedText(LongestValue("Password", KeyKind::kIndexed)));
   static constexpr size_t kLongestStoredPassword = LongestValue("Password", KeyKind::kIndexed);
-  static constexpr size_t kLongestDefaultPassword = LongestValue("DefaultPassword", KeyKind::kPlain);
+  static constexpr size_t kLongestDefaultPassword =
+      LongestValue("DefaultPassword", KeyKind::kPlain);
   static constexpr size_t kLongestWelcomeFile = LongestValue("WelcomeFile", KeyKind::kPlain);
   static constexpr const char* kMsgLoginNameLength =
       "Your login name may be up to %1 characters in length";

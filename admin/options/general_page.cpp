@@ -74,8 +74,8 @@ void CPropPageGeneral::DoDataExchange(ui::DataExchange& dx) {
   dx.Text(kIdDirectory, directory);
   dx.Check(kIdSafetyNet, values.KeepSafeCopy);
   dx.Text(kIdPostMasterAddress, values.RemotePostMasterName);
-  CheckValueLength(dx, kIdPostMasterAddress, values.RemotePostMasterName,
-                   kLongestPostMasterAddress, kMsgPostMasterAddressLength);
+  CheckValueLength(dx, kIdPostMasterAddress, values.RemotePostMasterName, kLongestPostMasterAddress,
+                   kMsgPostMasterAddressLength);
   dx.Check(kIdRemoveSafeFiles, values.RemoveSafeFiles);
   dx.Text(kIdSafeFileTTL, values.SafeFileTTL);
   dx.Text(kIdPrimaryDomain, values.PrimaryDomain);

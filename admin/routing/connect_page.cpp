@@ -135,7 +135,8 @@ void CPropPageConnect::DoDataExchange(ui::DataExchange& dx) {
       {kIdPrePingHost, kLongestPrePingHost, kMsgPrePingHostLength},
   };
   if (!dx.saving()) return;
-  for (const auto& t : texts) CheckValueLength(dx, t.id, GetDlgItemText(t.id), t.longest, t.message);
+  for (const auto& t : texts)
+    CheckValueLength(dx, t.id, GetDlgItemText(t.id), t.longest, t.message);
 }
 
 void CPropPageConnect::ShowSettings(const OutboundSettings& s) {
