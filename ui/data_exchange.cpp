@@ -14,7 +14,7 @@ std::string FormatMessage(std::string text, const std::string& a, const std::str
   return text;
 }
 
-bool ParseWholeNumber(const std::string& text, bool allow_sign, long long& out) {
+NumberText ParseNumberText(const std::string& text, bool allow_sign, long long& out) {
   size_t i = 0, n = text.size();
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (i < n && blank(text[i])) ++i;
@@ -22,26 +22,34 @@ bool ParseWholeNumber(const std::string& text, bool allow_sign, long long& out) 
   if (allow_sign && i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   size_t digits = 0;
   unsigned long long value = 0;
+  bool too_large = false;  // the digits go on beyond the field's 32 bits
   for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    if (too_large) continue;
     value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    if (value > 0xFFFFFFFFull) return false;  // does not fit the field's 32 bits
+    if (value > 0xFFFFFFFFull) too_large = true;
   }
   while (i < n && blank(text[i])) ++i;
-  if (digits == 0 || i != n) return false;
+  if (digits == 0 || i != n) return NumberText::kNotANumber;
+  if (too_large) return NumberText::kTooLarge;
   if (allow_sign) {
     long long v = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
-    if (v < INT32_MIN || v > INT32_MAX) return false;
+    if (v < INT32_MIN || v > INT32_MAX) return NumberText::kTooLarge;
     out = v;
   } else {
     out = static_cast<long long>(value);
   }
-  return true;
+  return NumberText::kWhole;
 }
 
-void DataExchange::Fail(int id, const std::string& message) {
+bool ParseWholeNumber(const std::string& text, bool allow_sign, long long& out) {
+  return ParseNumberText(text, allow_sign, out) == NumberText::kWhole;
+}
+
+void DataExchange::Fail(int id, const std::string& message, const std::string& title) {
   if (failed_) return;
   failed_ = true;
-  dialog_.MessageBox(message, dialog_.ui().AppTitle(), Icon::Warning, Buttons::Ok);
+  dialog_.MessageBox(message, title.empty() ? dialog_.ui().AppTitle() : title, Icon::Warning,
+                     Buttons::Ok);
   dialog_.GotoDlgCtrl(id);
   dialog_.SetEditSel(id, 0, -1);
 }
@@ -79,18 +87,40 @@ void DataExchange::TextUnsigned(int id, int& value) {
 }
 
 void DataExchange::TextUnsignedInRange(int id, int& value, int low, int high) {
-  TextUnsigned(id, value);
-  if (failed_ || !save_) return;
+  if (failed_) return;
+  if (!save_) return TextUnsigned(id, value);
+  const std::string range =
+      FormatMessage(kMsgIntegerRange, std::to_string(low), std::to_string(high));
+  long long v;
+  switch (ParseNumberText(dialog_.GetDlgItemText(id), false, v)) {
+    case NumberText::kNotANumber:
+      return Fail(id, kMsgPositiveInteger);
+    case NumberText::kTooLarge:
+      return Fail(id, range);  // outside the range, however the field holds it
+    case NumberText::kWhole:
+      break;
+  }
+  value = static_cast<int>(static_cast<std::uint32_t>(v));
   std::uint32_t u = static_cast<std::uint32_t>(value);
-  if (u < static_cast<std::uint32_t>(low) || u > static_cast<std::uint32_t>(high))
-    Fail(id, FormatMessage(kMsgIntegerRange, std::to_string(low), std::to_string(high)));
+  if (u < static_cast<std::uint32_t>(low) || u > static_cast<std::uint32_t>(high)) Fail(id, range);
 }
 
 void DataExchange::TextInRange(int id, int& value, int low, int high) {
-  Text(id, value);
-  if (failed_ || !save_) return;
-  if (value < low || value > high)
-    Fail(id, FormatMessage(kMsgIntegerRange, std::to_string(low), std::to_string(high)));
+  if (failed_) return;
+  if (!save_) return Text(id, value);
+  const std::string range =
+      FormatMessage(kMsgIntegerRange, std::to_string(low), std::to_string(high));
+  long long v;
+  switch (ParseNumberText(dialog_.GetDlgItemText(id), true, v)) {
+    case NumberText::kNotANumber:
+      return Fail(id, kMsgInteger);
+    case NumberText::kTooLarge:
+      return Fail(id, range);
+    case NumberText::kWhole:
+      break;
+  }
+  value = static_cast<int>(v);
+  if (value < low || value > high) Fail(id, range);
 }
 
 void DataExchange::MaxChars(int id, const std::string& value, size_t max) {

@@ -29,9 +29,10 @@ class DataExchange {
   void Text(int id, int& value);
   // Whole number without sign: "Please enter a positive integer."
   void TextUnsigned(int id, int& value);
-  // Unsigned number, then its range: "Please enter an integer between %1 and %2."
+  // Unsigned number, then its range: "Please enter an integer between %1 and %2." (also
+  // for a number too large for the field's 32 bits).
   void TextUnsignedInRange(int id, int& value, int low, int high);
-  // Signed number, then its range.
+  // Signed number, then its range (also for a number beyond the field's 32 bits).
   void TextInRange(int id, int& value, int low, int high);
   // At most `max` characters when saving.
   void MaxChars(int id, const std::string& value, size_t max);
@@ -42,8 +43,9 @@ class DataExchange {
   // Drop-down list: position of the selected entry, -1 when none.
   void CBIndex(int id, int& value);
 
-  // Fails with a message of the caller's (for checks the toolkit does not know).
-  void Fail(int id, const std::string& message);
+  // Fails with a message of the caller's (for checks the toolkit does not know), under
+  // `title` or, when it is empty, the program's title.
+  void Fail(int id, const std::string& message, const std::string& title = {});
 
  private:
   Dialog& dialog_;
@@ -54,8 +56,17 @@ class DataExchange {
 // "%1" and "%2" replaced by the two texts.
 std::string FormatMessage(std::string text, const std::string& a, const std::string& b = {});
 
-// The toolkit's parsing of a number field. Returns false when the text is no whole
-// number of the kind (blanks allowed around it; signed allows one sign).
+enum class NumberText {
+  kWhole,       // a whole number that fits the field's 32 bits
+  kTooLarge,    // written as a whole number, but beyond the field's 32 bits
+  kNotANumber,  // no whole number of the kind
+};
+
+// The toolkit's parsing of a number field: blanks allowed around it; signed allows one
+// sign. `out` is set for kWhole only.
+NumberText ParseNumberText(const std::string& text, bool allow_sign, long long& out);
+
+// True when the text is a whole number of the kind that fits the field.
 bool ParseWholeNumber(const std::string& text, bool allow_sign, long long& out);
 
 }  // namespace ui

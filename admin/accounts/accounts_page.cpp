@@ -74,8 +74,12 @@ void CPropPageAccounts::TakeBack(GlobalSettings& settings) const { settings.acco
 
 void CPropPageAccounts::DoDataExchange(ui::DataExchange& dx) {
   dx.Text(kIdDefaultPassword, values.DefaultPassword);
+  CheckValueLength(dx, kIdDefaultPassword, values.DefaultPassword, kLongestDefaultPassword,
+                   kMsgDefaultPasswordLength);
   dx.Check(kIdCreateWelcome, values.CreateWelcome);
   dx.Text(kIdWelcomeFile, values.WelcomeFile);
+  CheckValueLength(dx, kIdWelcomeFile, values.WelcomeFile, kLongestWelcomeFile,
+                   kMsgWelcomeFileLength);
 }
 
 bool CPropPageAccounts::OnInitDialog() {
@@ -140,6 +144,7 @@ void CPropPageAccounts::OnAdd() {
   const std::string typed = GetDlgItemText(kIdLoginName);
   const std::string name = StripWhiteSpace(typed);
   if (name.empty() || FindAccount(name) >= 0) return;
+  if (RefuseLongValue(*this, name, kLongestLoginName, kMsgLoginNameLength)) return;
 
   auto& accounts = store_.accounts;
   auto at = std::upper_bound(
@@ -233,6 +238,8 @@ bool CPropPageAccounts::SetStoredPassword(const std::string& login_name, std::st
   if (row < 0) return false;
   UserAccount& a = store_.accounts[static_cast<size_t>(row)];
   if (a.password_encoded && a.password == stored) return true;
+  if (RefuseLongValue(*this, stored, kLongestStoredPassword, kMsgStoredPasswordLength))
+    return false;
   a.password = std::move(stored);
   a.password_encoded = true;
   if (StripWhiteSpace(GetDlgItemText(kIdMailboxName)) == a.login_name)

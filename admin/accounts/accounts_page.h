@@ -2,6 +2,7 @@
 // one account's details, and the three settings that govern new accounts.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "admin/accounts/user_account_store.h"
 #include "admin/core/admin_page.h"
 #include "admin/core/file_guard.h"
+#include "admin/core/line_limit.h"
 #include "admin/core/write_behind.h"
 
 namespace tovik {
@@ -50,6 +52,23 @@ class CPropPageAccounts : public AdminPage {
   static constexpr size_t kTextLimit = 255;
   // The proposed mailbox directory: the login name without dots, this long at most.
   static constexpr size_t kMailStoreLength = 8;
+  // Texts that make a line too long to be read back are refused: the login name is
+  // written twice, as EMailName and as the stored password made from it.
+  static constexpr size_t kLongestLoginName =
+      std::min(LongestValue("EMailName", KeyKind::kIndexed),
+               LongestEncodedText(LongestValue("Password", KeyKind::kIndexed)));
+  static constexpr size_t kLongestStoredPassword = LongestValue("Password", KeyKind::kIndexed);
+  static constexpr size_t kLongestDefaultPassword =
+      LongestValue("DefaultPassword", KeyKind::kPlain);
+  static constexpr size_t kLongestWelcomeFile = LongestValue("WelcomeFile", KeyKind::kPlain);
+  static constexpr const char* kMsgLoginNameLength =
+      "Your login name may be up to %1 characters in length";
+  static constexpr const char* kMsgStoredPasswordLength =
+      "Your stored password may be up to %1 characters in length";
+  static constexpr const char* kMsgDefaultPasswordLength =
+      "Your default password may be up to %1 characters in length";
+  static constexpr const char* kMsgWelcomeFileLength =
+      "Your welcome message file name may be up to %1 characters in length";
   static constexpr const char* kTitleReadingCancelled = "Reading Users";
   static constexpr const char* kMsgReadingCancelled =
       "Reading the user accounts was cancelled. The list holds only the accounts read so "
@@ -71,7 +90,8 @@ class CPropPageAccounts : public AdminPage {
   void OnSet();
   // Gives the account named `login_name` a password already in its stored form, as an
   // update file delivers one (the command line's import of an exported site). False
-  // when there is no such account.
+  // when there is no such account, or (after its "Input Error") when the text is too
+  // long for its line.
   bool SetStoredPassword(const std::string& login_name, std::string stored);
 
   const std::vector<UserAccount>& accounts() const { return store_.accounts; }

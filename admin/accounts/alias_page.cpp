@@ -68,6 +68,7 @@ void CPropPageAlias::OnAdd() {
   const std::string alias = StripWhiteSpace(GetDlgItemText(kIdNewAlias));
   auto& list = List(kIdList);
   if (alias.empty() || list.FindText(alias) >= 0) return;
+  if (RefuseLongValue(*this, alias, kLongestAlias, kMsgAliasLength)) return;
   int row = list.InsertRow(list.RowCount(), alias);
   list.SetText(row, 1, "");
   SetDlgItemText(kIdAlias, alias);
@@ -88,7 +89,9 @@ void CPropPageAlias::OnSet() {
   auto& list = List(kIdList);
   int row = alias.empty() ? -1 : list.FindText(alias);
   if (row < 0) return;
-  list.SetText(row, 1, GetDlgItemText(kIdName));
+  const std::string name = GetDlgItemText(kIdName);
+  if (RefuseLongValue(*this, name, kLongestName, kMsgNameLength)) return;
+  list.SetText(row, 1, name);
   GotoDlgCtrl(kIdNewAlias);
 }
 

@@ -9,6 +9,7 @@
 #include "admin/accounts/alias_file.h"
 #include "admin/core/admin_page.h"
 #include "admin/core/file_guard.h"
+#include "admin/core/line_limit.h"
 
 namespace tovik {
 
@@ -29,6 +30,12 @@ class CPropPageAlias : public AdminPage {
   static constexpr const char* kColumnAlias = "Alias";
   static constexpr const char* kColumnName = "Name";
   static constexpr int kColumnWidth = 100;
+  // Longer texts are refused: their AliasMap or Alias line could not be read back.
+  static constexpr size_t kLongestAlias = LongestValue("AliasMap", KeyKind::kIndexed);
+  static constexpr size_t kLongestName = LongestValue("Alias", KeyKind::kIndexed);
+  static constexpr const char* kMsgAliasLength = "Your alias may be up to %1 characters in length";
+  static constexpr const char* kMsgNameLength =
+      "Your mapped name may be up to %1 characters in length";
 
   CPropPageAlias();
 

@@ -89,6 +89,7 @@ void CPropPageAutoCC::OnAdd() {
   const std::string address = StripWhiteSpace(GetDlgItemText(kIdNewAddress));
   auto& list = List(kIdAddressList);
   if (address.empty() || list.FindText(address) >= 0) return;
+  if (RefuseLongValue(*this, address, kLongestAddress, kMsgAddressLength)) return;
   List(kIdCopyList).DeleteAll();
   AutoCcEntry entry;
   entry.address = address;
@@ -109,6 +110,7 @@ void CPropPageAutoCC::OnAddCopy() {
   const std::string address = StripWhiteSpace(GetDlgItemText(kIdNewCopy));
   if (address.empty()) return;
   const std::vector<int> selected = Ctl(kIdAddressList).list.SelectedRows();
+  if (!selected.empty() && RefuseLongValue(*this, address, kLongestCopy, kMsgCopyLength)) return;
   auto& copies = List(kIdCopyList);
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
     auto& recipients = file_.entries[static_cast<size_t>(*it)].recipients;

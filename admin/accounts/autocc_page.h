@@ -10,6 +10,7 @@
 #include "admin/accounts/autocc_file.h"
 #include "admin/core/admin_page.h"
 #include "admin/core/file_guard.h"
+#include "admin/core/line_limit.h"
 #include "admin/core/mailing_lists.h"
 
 namespace tovik {
@@ -38,6 +39,13 @@ class CPropPageAutoCC : public AdminPage, public MailingListSource {
   static constexpr const char* kColumnAddress = "Recipient";
   static constexpr const char* kColumnCopy = "cc: To";
   static constexpr int kColumnWidth = 180;
+  // Longer addresses are refused: their Originator or Recipient line could not be read back.
+  static constexpr size_t kLongestAddress = LongestValue("Originator", KeyKind::kIndexed);
+  static constexpr size_t kLongestCopy = LongestValue("Recipient", KeyKind::kIndexed);
+  static constexpr const char* kMsgAddressLength =
+      "Your address may be up to %1 characters in length";
+  static constexpr const char* kMsgCopyLength =
+      "Your cc: address may be up to %1 characters in length";
 
   CPropPageAutoCC();
 

@@ -75,6 +75,8 @@ void CProgPageParser::OnSelChangeRuleKind() {
 void CProgPageParser::OnAdd() {
   const std::string rule = StripWhiteSpace(GetDlgItemText(kIdRule));
   if (rule.empty()) return;
+  size_t longest = current_ == 1 ? kLongestSourceRule : kLongestDestinationRule;
+  if (RefuseLongValue(*this, rule, longest, kMsgRuleLength)) return;
   auto& list = List(CurrentListId());
   list.InsertRow(list.RowCount(), rule);
   SetDlgItemText(kIdRule, "");

@@ -8,6 +8,7 @@
 
 #include "admin/core/admin_page.h"
 #include "admin/core/file_guard.h"
+#include "admin/core/line_limit.h"
 
 namespace tovik {
 
@@ -28,6 +29,10 @@ class CProgPageParser : public AdminPage {
   static constexpr const char* kColumnDestination = "Destination";
   static constexpr const char* kColumnSource = "Originator";
   static constexpr int kColumnWidth = 200;
+  // Longer rules are refused: their To or From line could not be read back.
+  static constexpr size_t kLongestDestinationRule = LongestValue("To", KeyKind::kPlain);
+  static constexpr size_t kLongestSourceRule = LongestValue("From", KeyKind::kPlain);
+  static constexpr const char* kMsgRuleLength = "Your rule may be up to %1 characters in length";
 
   CProgPageParser();
 

@@ -74,9 +74,13 @@ void CPropPageGeneral::DoDataExchange(ui::DataExchange& dx) {
   dx.Text(kIdDirectory, directory);
   dx.Check(kIdSafetyNet, values.KeepSafeCopy);
   dx.Text(kIdPostMasterAddress, values.RemotePostMasterName);
+  CheckValueLength(dx, kIdPostMasterAddress, values.RemotePostMasterName, kLongestPostMasterAddress,
+                   kMsgPostMasterAddressLength);
   dx.Check(kIdRemoveSafeFiles, values.RemoveSafeFiles);
   dx.Text(kIdSafeFileTTL, values.SafeFileTTL);
   dx.Text(kIdPrimaryDomain, values.PrimaryDomain);
+  CheckValueLength(dx, kIdPrimaryDomain, values.PrimaryDomain, kLongestPrimaryDomain,
+                   kMsgPrimaryDomainLength);
   dx.CBIndex(kIdTidyUpHour, values.HouseKeeping);
   dx.Check(kIdRemoteManage, values.RemoteManage);
   dx.Check(kIdRemoteUpdate, values.RemoteUpdate);

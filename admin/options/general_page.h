@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/line_limit.h"
 
 namespace tovik {
 
@@ -29,6 +30,15 @@ class CPropPageGeneral : public AdminPage {
   static constexpr const char* kMsgRestart =
       "This change will not take effect until Tovik Administrator has "
       "been restarted.";
+  // Longer texts are refused when the page is left: their TOVIK.DAT line could not be
+  // read back.
+  static constexpr size_t kLongestPostMasterAddress =
+      LongestValue("RemotePostMasterName", KeyKind::kPlain);
+  static constexpr size_t kLongestPrimaryDomain = LongestValue("PrimaryDomain", KeyKind::kPlain);
+  static constexpr const char* kMsgPostMasterAddressLength =
+      "Your PostMaster e-mail address may be up to %1 characters in length";
+  static constexpr const char* kMsgPrimaryDomainLength =
+      "Your primary domain may be up to %1 characters in length";
 
   CPropPageGeneral();
 

@@ -56,6 +56,7 @@ void CPropPageLogging::DoDataExchange(ui::DataExchange& dx) {
   dx.Check(kIdLogToConsole, values.LogToConsole);
   dx.Check(kIdLogToFile, values.LogToFile);
   dx.Text(kIdLogFile, values.LogFile);
+  CheckValueLength(dx, kIdLogFile, values.LogFile, kLongestLogFile, kMsgLogFileLength);
   dx.Check(kIdLogTime, values.LogTime);
 }
 

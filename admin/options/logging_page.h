@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/line_limit.h"
 
 namespace tovik {
 
@@ -24,6 +25,10 @@ class CPropPageLogging : public AdminPage {
   static constexpr int kIdInformational = 1031;
   static constexpr int kIdLimited = 1032;
   static constexpr int kIdNone = 1033;
+  // A longer log file is refused when the page is left: its line could not be read back.
+  static constexpr size_t kLongestLogFile = LongestValue("LogFile", KeyKind::kPlain);
+  static constexpr const char* kMsgLogFileLength =
+      "Your log file name may be up to %1 characters in length";
 
   CPropPageLogging();
 

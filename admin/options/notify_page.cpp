@@ -33,8 +33,12 @@ void CPropPageNotify::TakeBack(GlobalSettings& settings) const { settings.notify
 void CPropPageNotify::DoDataExchange(ui::DataExchange& dx) {
   dx.Check(kIdHostNotify, values.HostDomainNotification);
   dx.Text(kIdHostMessage, values.HostDomainMessage);
+  CheckValueLength(dx, kIdHostMessage, values.HostDomainMessage, kLongestHostMessage,
+                   kMsgHostMessageLength);
   dx.Check(kIdRemoteNotify, values.RemoteDomainNotification);
   dx.Text(kIdRemoteMessage, values.RemoteDomainMessage);
+  CheckValueLength(dx, kIdRemoteMessage, values.RemoteDomainMessage, kLongestRemoteMessage,
+                   kMsgRemoteMessageLength);
   dx.Text(kIdConnections, values.NotifyConnections);
 }
 

@@ -77,6 +77,7 @@ void CPropPagePorts::DoDataExchange(ui::DataExchange& dx) {
   dx.Check(kIdEnablePopCollect, v.EnablePOPCollection);
   dx.Check(kIdEnableLocalSmtp, v.EnableSMTPConnection);
   dx.Text(kIdAddress, v.IP_Address);
+  CheckValueLength(dx, kIdAddress, v.IP_Address, kLongestAddress, kMsgAddressLength);
   dx.Check(kIdEnableExternalSmtp, v.EnableSMTPExternal);
   dx.TextUnsigned(kIdPopInTimeOut, v.POPInTimeOut);
   dx.TextUnsigned(kIdSmtpOutTimeOut, v.SMTPOutTimeOut);

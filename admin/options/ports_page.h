@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/line_limit.h"
 
 namespace tovik {
 
@@ -33,6 +34,10 @@ class CPropPagePorts : public AdminPage {
   static constexpr int kIdPopInTimeOut = 1201;
   static constexpr int kIdSmtpOutTimeOut = 1202;
   static constexpr int kIdClientTimeOut = 1203;
+  // A longer address is refused when the page is left: its line could not be read back.
+  static constexpr size_t kLongestAddress = LongestValue("IP_Address", KeyKind::kPlain);
+  static constexpr const char* kMsgAddressLength =
+      "Your IP address may be up to %1 characters in length";
 
   CPropPagePorts();
 

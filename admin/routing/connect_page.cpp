@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "ui/data_exchange.h"
+
 namespace tovik {
 namespace {
 
@@ -120,6 +122,23 @@ bool CPropPageConnect::OnApply() {
   return AdminPage::OnApply();
 }
 
+void CPropPageConnect::DoDataExchange(ui::DataExchange& dx) {
+  // The outbound settings are held by their controls and written as they stand.
+  const struct {
+    int id;
+    size_t longest;
+    const char* message;
+  } texts[] = {
+      {kIdRequeueInterval, kLongestRequeueInterval, kMsgRequeueIntervalLength},
+      {kIdRequeueFrequency, kLongestRequeueFrequency, kMsgRequeueFrequencyLength},
+      {kIdPrePingTimeout, kLongestPrePingTimeout, kMsgPrePingTimeoutLength},
+      {kIdPrePingHost, kLongestPrePingHost, kMsgPrePingHostLength},
+  };
+  if (!dx.saving()) return;
+  for (const auto& t : texts)
+    CheckValueLength(dx, t.id, GetDlgItemText(t.id), t.longest, t.message);
+}
+
 void CPropPageConnect::ShowSettings(const OutboundSettings& s) {
   CheckDlgButton(kIdPrePing, s.prePing);
   SetDlgItemText(kIdPrePingTimeout, s.prePingTimeout);
@@ -194,6 +213,7 @@ void CPropPageConnect::OnAdd() {
   std::string text = TrimWhiteSpace(GetDlgItemText(kIdPopHost));
   if (text.empty()) return;
   std::string name = UniqueName(text);
+  if (RefuseLongValue(*this, name, kLongestPopHost, kMsgPopHostLength)) return;
   auto& list = List(kIdPopList);
   int row = list.InsertRow(list.RowCount(), name);
   list.EnsureVisible(row);
@@ -250,6 +270,8 @@ bool CPropPageConnect::SetStoredPassword(const std::string& name, std::string st
   auto& list = List(kIdPopList);
   PopConnectorRecord* r = connectors_.Of(list, FindExact(list, name));
   if (!r) return false;
+  if (RefuseLongValue(*this, stored, kLongestStoredPassword, kMsgStoredPasswordLength))
+    return false;
   r->password = std::move(stored);
   r->PasswordEncoded = true;
   if (GetDlgItemText(kIdPopServer) == name) SetDlgItemText(kIdPassword, r->password);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/line_limit.h"
 #include "admin/core/read_ahead.h"
 #include "admin/routing/connect_file.h"
 #include "admin/routing/page_file.h"
@@ -52,11 +53,34 @@ class CPropPageConnect : public AdminPage {
   static constexpr size_t kTextLimit = 254;
   // The number of the size field is read from at most this many characters.
   static constexpr size_t kNumberDigits = 14;
+  // Longer texts are refused (at Add, or when the page is left): their line could not be
+  // read back.
+  static constexpr size_t kLongestPopHost = LongestValue("POPHost", KeyKind::kIndexed);
+  static constexpr size_t kLongestStoredPassword = LongestValue("POPPass", KeyKind::kIndexed);
+  static constexpr size_t kLongestRequeueInterval =
+      LongestValue("RequeueInterval", KeyKind::kPlain);
+  static constexpr size_t kLongestRequeueFrequency =
+      LongestValue("RequeueFrequency", KeyKind::kPlain);
+  static constexpr size_t kLongestPrePingTimeout = LongestValue("PrePingTimeout", KeyKind::kPlain);
+  static constexpr size_t kLongestPrePingHost = LongestValue("PrePingHost", KeyKind::kPlain);
+  static constexpr const char* kMsgPopHostLength =
+      "Your POP host may be up to %1 characters in length";
+  static constexpr const char* kMsgStoredPasswordLength =
+      "Your stored POP password may be up to %1 characters in length";
+  static constexpr const char* kMsgRequeueIntervalLength =
+      "Your requeue interval may be up to %1 characters in length";
+  static constexpr const char* kMsgRequeueFrequencyLength =
+      "Your number of tries may be up to %1 characters in length";
+  static constexpr const char* kMsgPrePingTimeoutLength =
+      "Your 'Pre-Ping' pause may be up to %1 characters in length";
+  static constexpr const char* kMsgPrePingHostLength =
+      "Your 'Pre-Ping' host may be up to %1 characters in length";
 
   CPropPageConnect();
 
   void HandIn(const AdminContext& context, const GlobalSettings& settings) override;
   bool OnInitDialog() override;
+  void DoDataExchange(ui::DataExchange& dx) override;
   bool OnApply() override;
   std::vector<std::pair<std::string, std::string>> DumpState() const override;
 
@@ -69,7 +93,8 @@ class CPropPageConnect : public AdminPage {
   // The name Add gives a typed text: the text itself, or with " (n)" when taken.
   // Gives the connector named `name` a POP password already in its stored form, as the
   // file delivers one (the command line's import of an exported site). False when
-  // there is no such connector.
+  // there is no such connector, or (after its "Input Error") when the text is too long
+  // for its line.
   bool SetStoredPassword(const std::string& name, std::string stored);
 
   std::string UniqueName(const std::string& text) const;

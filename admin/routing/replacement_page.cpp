@@ -100,7 +100,8 @@ bool CPropPageReplacement::TakeRule(ReplacementRule& rule) {
     MessageBox(kMsgTwoAsterisks, kTitleIllegalCriteria, ui::Icon::Warning, ui::Buttons::Ok);
     return false;
   }
-  return true;
+  size_t length = rule.criteria.size() + rule.replacement.size();
+  return !RefuseLongValue(*this, length, kLongestRule, kMsgRuleLength);
 }
 
 int CPropPageReplacement::AppendRule(const ReplacementRule& rule) {

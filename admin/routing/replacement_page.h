@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/line_limit.h"
 #include "admin/core/read_ahead.h"
 #include "admin/routing/page_file.h"
 #include "admin/routing/replace_file.h"
@@ -33,6 +34,10 @@ class CPropPageReplacement : public AdminPage {
   static constexpr const char* kTitleIllegalCriteria = "Illegal Criteria";
   static constexpr const char* kMsgTwoAsterisks =
       "Two asterisk characters together is not a valid rule possibility";
+  // A rule is one line, criteria "=" replacement: longer pairs could not be read back.
+  static constexpr size_t kLongestRule = kLongestLine - 1;
+  static constexpr const char* kMsgRuleLength =
+      "Your criteria and replacement together may be up to %1 characters in length";
   static constexpr const char* kExampleLines[6] = {
       "*@oldname.com = %1@newname.com",
       "    moves every address of oldname.com to newname.com (joe@oldname.com: joe@newname.com)",

@@ -162,6 +162,7 @@ void CPropPageResponders::OnAdd() {
   std::string address = TrimWhiteSpace(GetDlgItemText(kIdAddress));
   auto& list = List(kIdResponderList);
   if (address.empty() || list.FindText(address) >= 0) return;
+  if (RefuseLongValue(*this, address, kLongestAddress, kMsgAddressLength)) return;
   list.ClearSelection();
   ClearFields();
   int row = list.InsertRow(list.RowCount(), address);

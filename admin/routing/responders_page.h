@@ -3,6 +3,7 @@
 #pragma once
 
 #include "admin/core/admin_page.h"
+#include "admin/core/line_limit.h"
 #include "admin/core/mailing_lists.h"
 #include "admin/core/read_ahead.h"
 #include "admin/routing/page_file.h"
@@ -45,6 +46,10 @@ class CPropPageResponders : public AdminPage, public MailingListChoices {
       "Your file path line may be up to 1000 characters in length";
   static constexpr const char* kMsgAttachmentLength =
       "Your file path may be up to 1000 characters in length";
+  // A longer address is refused at Add: its ResponderAddress line could not be read back.
+  static constexpr size_t kLongestAddress = LongestValue("ResponderAddress", KeyKind::kIndexed);
+  static constexpr const char* kMsgAddressLength =
+      "Your responder address may be up to %1 characters in length";
   static constexpr size_t kShortLimit = 255;
   static constexpr size_t kPathLimit = 1000;
 
