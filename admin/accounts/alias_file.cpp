@@ -45,7 +45,7 @@ AliasList ParseAliasFile(std::string_view bytes) {
     out.entries.push_back({map.name, std::move(line.name)});
   }
   out.cut_short = status.cut_short;
-  if (out.cut_short) out.warnings.push_back(CutShortWarning(kAliasFileName));
+  if (out.cut_short) out.warnings.push_back(CutShortWarning(kAliasFileName, status));
   return out;
 }
 

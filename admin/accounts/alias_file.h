@@ -20,7 +20,7 @@ struct AliasEntry {
 struct AliasList {
   std::vector<AliasEntry> entries;  // in the order of the Alias keys of the file
   bool opened = false;
-  bool cut_short = false;         // an over-long line ended the reading: do not rewrite
+  bool cut_short = false;         // not read whole (ReadStatus): do not rewrite
   std::vector<Warning> warnings;  // to show once at set-up
 };
 

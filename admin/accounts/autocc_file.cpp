@@ -65,7 +65,7 @@ AutoCcList ParseAutoCcFile(std::string_view bytes) {
     out.entries.push_back(std::move(e));
   }
   out.cut_short = status.cut_short;
-  if (out.cut_short) out.warnings.push_back(CutShortWarning(kAutoCcFileName));
+  if (out.cut_short) out.warnings.push_back(CutShortWarning(kAutoCcFileName, status));
   return out;
 }
 
@@ -94,10 +94,12 @@ AutoCcList ReadAutoCcFile(const std::string& config_dir) {
   if (!platform::FileExists(path) || !StampFile(path, file)) return list;
   auto subscriptions = platform::ReadWholeFile(path);
   if (!subscriptions) return list;
-  if (!ApplySubscriptions(*subscriptions, list.entries)) {
-    // The changes after an over-long line were not merged: the file stays, to be
-    // merged again (its changes apply the same way twice).
-    list.warnings.push_back(SubscriptionsCutShortWarning());
+  bool cr_line_ends = false;
+  if (!ApplySubscriptions(*subscriptions, list.entries, &cr_line_ends)) {
+    // The changes after an over-long line, or after a line end of CR alone, were not
+    // merged: the file stays, to be merged again (its changes apply the same way twice).
+    list.warnings.push_back(cr_line_ends ? SubscriptionsCrLineEndsWarning()
+                                         : SubscriptionsCutShortWarning());
     return list;
   }
   list.subscriptions = std::move(file);

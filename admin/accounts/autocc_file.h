@@ -26,7 +26,7 @@ struct AutoCcEntry {
 struct AutoCcList {
   std::vector<AutoCcEntry> entries;  // in the order of the Originator keys of the file
   bool opened = false;
-  bool cut_short = false;                     // an over-long line ended the reading: do not rewrite
+  bool cut_short = false;                     // not read whole (ReadStatus): do not rewrite
   std::optional<ConsumedFile> subscriptions;  // Subscrbe.dat as merged; removed after a save
   std::vector<Warning> warnings;              // to show once at set-up
 };

@@ -15,4 +15,17 @@ Warning SubscriptionsCutShortWarning() {
           "after it could not be read, so the file will be kept and merged again."};
 }
 
+Warning SubscriptionsCrLineEndsWarning() {
+  return {kReadFileTitle,
+          "Subscrbe.dat ends its lines with CR alone instead of CR LF, so its subscription "
+          "changes could not be read as lines. The file will be kept as it is."};
+}
+
+Warning UpdateFileCrLineEndsWarning(std::string_view path) {
+  return {kReadFileTitle, "The update file " + std::string(path) +
+                              " ends its lines with CR alone instead of CR LF, so its "
+                              "changes could not be read as lines. The file will be kept as "
+                              "it is."};
+}
+
 }  // namespace tovik

@@ -24,5 +24,10 @@ Warning MailboxNameWarning(std::string_view login_name, std::string_view directo
 // Subscrbe.dat holds an over-long line: the changes after it were not merged, and the
 // file is kept rather than removed after the save.
 Warning SubscriptionsCutShortWarning();
+// Subscrbe.dat ends its lines with CR alone: kept as above.
+Warning SubscriptionsCrLineEndsWarning();
+// An update file ends its lines with CR alone: the changes after its first line end were
+// not merged, and the file is kept rather than removed after the save.
+Warning UpdateFileCrLineEndsWarning(std::string_view path);
 
 }  // namespace tovik

@@ -14,7 +14,7 @@ ParseRules ParseParseFile(std::string_view bytes) {
     if (KeyEquals(key, "From")) out.source.push_back(value);
   });
   out.cut_short = status.cut_short;
-  if (out.cut_short) out.warnings.push_back(CutShortWarning(kParseFileName));
+  if (out.cut_short) out.warnings.push_back(CutShortWarning(kParseFileName, status));
   return out;
 }
 

@@ -15,7 +15,7 @@ struct ParseRules {
   std::vector<std::string> destination;  // "To" keys, in file order
   std::vector<std::string> source;       // "From" keys, in file order
   bool opened = false;
-  bool cut_short = false;         // an over-long line ended the reading: do not rewrite
+  bool cut_short = false;         // not read whole (ReadStatus): do not rewrite
   std::vector<Warning> warnings;  // to show once at set-up
 };
 

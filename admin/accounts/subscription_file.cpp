@@ -25,7 +25,8 @@ void Unsubscribe(std::vector<std::string>& copies, const std::string& who) {
 
 }  // namespace
 
-bool ApplySubscriptions(std::string_view bytes, std::vector<AutoCcEntry>& entries) {
+bool ApplySubscriptions(std::string_view bytes, std::vector<AutoCcEntry>& entries,
+                        bool* cr_line_ends) {
   std::unordered_map<std::string, size_t> first_by_address;
   for (size_t i = 0; i < entries.size(); ++i)
     first_by_address.emplace(FoldCase(entries[i].address), i);
@@ -33,6 +34,10 @@ bool ApplySubscriptions(std::string_view bytes, std::vector<AutoCcEntry>& entrie
   std::string key, value;
   for (;;) {
     LineResult r = reader.ReadConfigLine(key, value);
+    if (reader.cr_line_ends()) {
+      if (cr_line_ends) *cr_line_ends = true;
+      return false;
+    }
     if (reader.overflowed()) return false;
     bool skip =
         (!key.empty() && (key[0] == ' ' || key[0] == '#' || key[0] == ';' || key[0] == '[')) ||

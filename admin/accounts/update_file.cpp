@@ -20,7 +20,8 @@ void SetYesNo(bool& flag, const std::string& value) {
 
 }  // namespace
 
-bool ApplyUpdateFile(std::string_view bytes, UserAccount& account, std::string& current_name) {
+bool ApplyUpdateFile(std::string_view bytes, UserAccount& account, std::string& current_name,
+                     bool* cr_line_ends) {
   const std::string own_name = Upper(account.login_name);
   bool met = false;
   ConfigFileReader reader(bytes);
@@ -49,6 +50,9 @@ bool ApplyUpdateFile(std::string_view bytes, UserAccount& account, std::string& 
       account.forward_address = value;
     }
   }
+  // A line that a CR alone ends is never complete, so it stopped the loop above; the
+  // reader tells whether that was what stopped it.
+  if (cr_line_ends) *cr_line_ends = reader.cr_line_ends();
   return met;
 }
 

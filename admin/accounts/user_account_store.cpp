@@ -29,7 +29,9 @@ UserAccountStore ReadUserAccounts(const std::string& config_dir, const std::stri
   store.accounts = std::move(parsed.accounts);
   store.cut_short = parsed.cut_short;
   store.cancelled = parsed.cancelled;
-  if (store.cut_short) store.warnings.push_back(CutShortWarning(kUsersFileName));
+  if (store.cut_short)
+    store.warnings.push_back(parsed.cr_line_ends ? CrLineEndsWarning(kUsersFileName)
+                                                 : CutShortWarning(kUsersFileName));
   if (!store.cancelled) MergeUpdateFiles(store, users_dir, progress);
   return store;
 }
@@ -49,8 +51,12 @@ void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
       if (path && platform::FileExists(*path) && StampFile(*path, file))
         bytes = platform::ReadWholeFile(*path);
       if (bytes) {
-        if (ApplyUpdateFile(*bytes, account, current_name)) store.merged = true;
-        store.update_files.push_back(std::move(file));
+        bool cr_line_ends = false;
+        if (ApplyUpdateFile(*bytes, account, current_name, &cr_line_ends)) store.merged = true;
+        if (cr_line_ends)  // not all of it was read: kept rather than removed after the save
+          store.warnings.push_back(UpdateFileCrLineEndsWarning(*path));
+        else
+          store.update_files.push_back(std::move(file));
       }
     } else {
       store.warnings.push_back(MailboxNameWarning(account.login_name, account.mailbox_directory));

@@ -47,9 +47,10 @@ constexpr FieldName kFields[] = {
 constexpr std::string_view kEmailName = "EmailName";
 
 // Runs one pass: `apply(key, value)` for every qualifying line, `each_line()` after every
-// line read. Returns false when the progress asked to stop.
+// line read; a reading cut short is noted in `out`. Returns false when the progress asked
+// to stop.
 template <typename Apply, typename EachLine>
-bool RunPass(std::string_view bytes, bool empty_after_trim, bool& cut_short, Apply apply,
+bool RunPass(std::string_view bytes, bool empty_after_trim, ParsedUsers& out, Apply apply,
              EachLine each_line) {
   ConfigFileReader reader(bytes);
   std::string key, value;
@@ -63,7 +64,8 @@ bool RunPass(std::string_view bytes, bool empty_after_trim, bool& cut_short, App
     if (!each_line()) return false;
     if (r != LineComplete && r != LineWithoutEquals) break;
   }
-  if (reader.overflowed()) cut_short = true;
+  if (reader.overflowed()) out.cut_short = true;
+  if (reader.cr_line_ends()) out.cut_short = out.cr_line_ends = true;
   return true;
 }
 
@@ -124,7 +126,7 @@ ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress) {
   if (progress) progress->BeginPhase(kPhaseScanning, 100);
   int lines = 0;
   bool go_on = RunPass(
-      bytes, false, out.cut_short,
+      bytes, false, out,
       [&](const std::string& key, const std::string& value) {
         if (!KeyHasName(key, kEmailName)) return;
         UserAccount a;
@@ -167,7 +169,7 @@ ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress) {
   int full_names = 0;
   bool stop = false;
   RunPass(
-      bytes, true, out.cut_short,
+      bytes, true, out,
       [&](const std::string& key, const std::string& value) {
         for (const auto& f : kFields) {
           if (!KeyHasName(key, f.name)) continue;

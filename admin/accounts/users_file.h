@@ -14,7 +14,8 @@ inline constexpr char kUsersFileName[] = "USERS.DAT";
 
 struct ParsedUsers {
   std::vector<UserAccount> accounts;  // ascending order of login name
-  bool cut_short = false;             // a line of 1024 or more characters ended a pass
+  bool cut_short = false;             // a pass did not get through the lines (ReadStatus)
+  bool cr_line_ends = false;          // because they end with CR alone
   bool cancelled = false;             // the progress asked to stop
 };
 

@@ -157,7 +157,8 @@ bool AdminApp::DirectorySetup() {
   settings_read_.Remember(dirs_.config, kGlobalSettingsFile);
   ReadStatus status = ReadGlobalSettings(settings_, dirs_.config);
   settings_cut_short_ = status.cut_short;
-  if (settings_cut_short_) ui_.MessageBox(CutShortWarning(GlobalSettingsPath(dirs_.config)));
+  if (settings_cut_short_)
+    ui_.MessageBox(CutShortWarning(GlobalSettingsPath(dirs_.config), status));
   return true;
 }
 

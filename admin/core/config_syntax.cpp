@@ -205,13 +205,24 @@ bool ConfigFileReader::ReadPlainLine(std::string_view& key, std::string_view& va
 LineResult ConfigFileReader::ReadBytewise(std::string& key, std::string& value) {
   key.clear();
   value.clear();
+  // Text after a CR: on a line that no LF ends, the file's lines end with CR alone.
+  bool after_cr = false, cr_then_text = false;
+  auto look = [&](char c) {
+    if (after_cr && c != '\r' && c != '\n') cr_then_text = true;
+    after_cr = c == '\r';
+  };
+  auto stop = [&](LineResult r) {
+    if (cr_then_text) cr_line_ends_ = true;
+    return r;
+  };
   size_t kpos = 0;
   for (;;) {
     if (pos_ >= bytes_.size()) {
       Finish(key, kpos);
-      return LineEndOfFile;
+      return stop(LineEndOfFile);
     }
     char c = bytes_[pos_++];
+    look(c);
     if (c == '=') {  // overwrites a CR left at this position, then ends the key
       Terminate(key, kpos);
       break;
@@ -224,16 +235,17 @@ LineResult ConfigFileReader::ReadBytewise(std::string& key, std::string& value) 
     if (kpos >= kConfigBufferSize) {
       key.clear();
       overflowed_ = true;
-      return LineIncomplete;
+      return stop(LineIncomplete);
     }
   }
   size_t vpos = 0;
   for (;;) {
     if (pos_ >= bytes_.size()) {
       Finish(value, vpos);
-      return LineIncomplete;
+      return stop(LineIncomplete);
     }
     char c = bytes_[pos_++];
+    look(c);
     if (c == '\n') {
       Terminate(value, vpos);
       return LineComplete;
@@ -243,7 +255,7 @@ LineResult ConfigFileReader::ReadBytewise(std::string& key, std::string& value) 
       key.clear();
       value.clear();
       overflowed_ = true;
-      return LineIncomplete;
+      return stop(LineIncomplete);
     }
   }
 }

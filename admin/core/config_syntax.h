@@ -36,6 +36,11 @@ class ConfigFileReader {
   LineResult ReadConfigLineView(std::string_view& key, std::string_view& value);
 
   bool overflowed() const { return overflowed_; }
+  // The file ends its lines with CR alone: a line that no LF ends (the reading stopped in
+  // it at the end of the file or at 1024 characters) holds a CR followed by a byte other
+  // than CR or LF, so what stands after that CR was glued onto the line before. A CR
+  // inside a line that an LF ends, and CR bytes at the very end, do not count.
+  bool cr_line_ends() const { return cr_line_ends_; }
   size_t position() const { return pos_; }
 
  private:
@@ -50,6 +55,7 @@ class ConfigFileReader {
   std::string key_buffer_, value_buffer_;  // lines read byte by byte, for the views
   size_t pos_ = 0;
   bool overflowed_ = false;
+  bool cr_line_ends_ = false;
   bool bytewise_ = false;
 };
 
@@ -77,8 +83,11 @@ std::int32_t ConvertNumber(std::string_view text);
 
 // How a reading loop ended.
 struct ReadStatus {
-  bool opened = false;     // the file existed and could be read
-  bool cut_short = false;  // a line of 1024 or more characters ended the reading
+  bool opened = false;  // the file existed and could be read
+  // The reading did not get through the file's lines, so the file must not be rewritten:
+  // a line of 1024 or more characters ended it, or the lines end with CR alone.
+  bool cut_short = false;
+  bool cr_line_ends = false;  // cut short because the lines end with CR alone
 };
 
 // The standard reading loop over a file's bytes: skips comment, header and indented
@@ -103,6 +112,7 @@ void ForEachSettingView(std::string_view bytes, ReadStatus& status, Apply&& appl
     if (r != LineComplete && r != LineWithoutEquals) break;
   }
   if (reader.overflowed()) status.cut_short = true;
+  if (reader.cr_line_ends()) status.cut_short = status.cr_line_ends = true;
 }
 
 // Reads `path` (found without regard to case) and runs the standard loop over it.

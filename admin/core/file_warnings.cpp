@@ -3,9 +3,15 @@
 namespace tovik {
 
 Warning CutShortWarning(std::string_view file_name) {
-  return {kReadFileTitle, std::string(file_name) +
-                              " holds a line of 1024 or more characters. The entries after it "
-                              "could not be read, so the file will not be rewritten."};
+  return {kReadFileTitle, std::string(file_name) + kCutShortText};
+}
+
+Warning CrLineEndsWarning(std::string_view file_name) {
+  return {kReadFileTitle, std::string(file_name) + kCrLineEndsText};
+}
+
+Warning CutShortWarning(std::string_view file_name, const ReadStatus& status) {
+  return status.cr_line_ends ? CrLineEndsWarning(file_name) : CutShortWarning(file_name);
 }
 
 Warning WriteFailedWarning(std::string_view path, std::string_view reason) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "admin/core/config_syntax.h"
 #include "ui/ui_services.h"
 
 namespace tovik {
@@ -28,8 +29,20 @@ struct Warning {
 inline constexpr char kReadFileTitle[] = "Read File Failed";
 inline constexpr char kWriteFileTitle[] = "Write File Failed";
 
+// What follows the file's name in the warnings of a file kept as it was read.
+inline constexpr char kCutShortText[] =
+    " holds a line of 1024 or more characters. The entries after it could not be read, so the "
+    "file will not be rewritten.";
+inline constexpr char kCrLineEndsText[] =
+    " ends its lines with CR alone instead of CR LF, so its entries could not be read as "
+    "lines. The file will not be rewritten.";
+
 // A line of 1024 or more characters ended the reading: the file is kept as it is.
 Warning CutShortWarning(std::string_view file_name);
+// The lines end with CR alone, so the file read as one line: it is kept as it is.
+Warning CrLineEndsWarning(std::string_view file_name);
+// The warning for a reading cut short, whichever of the two cut it short.
+Warning CutShortWarning(std::string_view file_name, const ReadStatus& status);
 // The file could not be written; it and what was merged into it are kept.
 Warning WriteFailedWarning(std::string_view path, std::string_view reason);
 

@@ -40,6 +40,9 @@ void SetReaderDefaults(GlobalSettings& s) {
   s.printing.LineWrapEnd = 80;
 }
 
+// The LogMethod of no entry of the page's list.
+constexpr int kNoLogMethod = -1;
+
 int Clamp(int v, int low, int high) { return std::min(std::max(v, low), high); }
 
 void ApplySetting(GlobalSettings& s, const std::string& key, const std::string& value) {
@@ -67,7 +70,10 @@ void ApplySetting(GlobalSettings& s, const std::string& key, const std::string& 
   } else if (is("CopyBufferSize")) {
     a.CopyBufferSize = Clamp(number(), 0, 7);
   } else if (is("LogMethod")) {
-    a.LogMethod = Clamp(number(), 0, 16384);
+    // -1 is what the Advanced page writes for a value that is none of its entries; it is
+    // read back as such, so that the next apply writes it again rather than 0.
+    int method = number();
+    a.LogMethod = method == kNoLogMethod ? kNoLogMethod : Clamp(method, 0, 16384);
   } else if (is("TCPPacketSize")) {
     a.TCPPacketSize = std::max(number(), 256);
   } else if (is("HouseKeeping")) {

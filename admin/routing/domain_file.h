@@ -33,7 +33,7 @@ struct RemoteDomainRecord {
 struct DomainLists {
   std::vector<HostedDomainRecord> hosted;
   std::vector<RemoteDomainRecord> remote;
-  ReadStatus status;  // opened; cut_short: an over-long line ended the reading
+  ReadStatus status;  // opened; cut_short: the file was not read whole
 };
 
 // Rows come out in the order of their HostDomain / RemoteDomain lines. The keys of an

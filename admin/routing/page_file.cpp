@@ -16,7 +16,7 @@ void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const Read
   config_dir_ = config_dir;
   guard_.Remember(config_dir, name_, read);
   kept_ = status.cut_short;
-  if (kept_) page.ui().MessageBox(CutShortWarning(path()));
+  if (kept_) page.ui().MessageBox(CutShortWarning(path(), status));
 }
 
 bool PageFile::Write(ui::Dialog& page, Writer write) const {

@@ -1,8 +1,9 @@
 // How a routing page keeps its own file: read once at set-up, where a reading cut short
-// by an over-long line is warned about once and the file is then kept as it is; written
-// whole at apply, where a failed write is shown once and the old file stays. With a
-// write-behind queue the writing runs on a worker thread while the sheet applies the
-// other pages, and its failure is shown when the sheet has applied them all.
+// (an over-long line, or lines ended by CR alone) is warned about once and the file is
+// then kept as it is; written whole at apply, where a failed write is shown once and the
+// old file stays. With a write-behind queue the writing runs on a worker thread while the
+// sheet applies the other pages, and its failure is shown when the sheet has applied them
+// all.
 #pragma once
 
 #include <functional>

@@ -30,7 +30,8 @@ class SettingReader {
   SettingReader& operator=(const SettingReader&) = delete;
 
   // Calls `apply(std::string_view key, std::string_view value)` for every setting line
-  // in file order; `status.cut_short` tells of an over-long line that ended the reading.
+  // in file order; `status.cut_short` tells of a reading that did not get through the
+  // file's lines (an over-long line, or lines ended by CR alone).
   template <class Apply>
   void ForEach(ReadStatus& status, Apply&& apply) {
     ForEachSettingView(bytes_, status, [&](std::string_view key, std::string_view value) {

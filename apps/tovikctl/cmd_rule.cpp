@@ -60,7 +60,10 @@ int RunRules(const Args& args) {
   std::string config_dir =
       platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(base + "Config"));
   tovik::ReplaceFile file = tovik::ReadReplaceFile(config_dir);
-  if (file.status.cut_short)
+  if (file.status.cr_line_ends)
+    std::cerr << "tovikctl rules: " << config_dir << tovik::kReplaceFileName
+              << " ends its lines with CR alone; its rules were not read as lines\n";
+  else if (file.status.cut_short)
     std::cerr << "tovikctl rules: " << config_dir << tovik::kReplaceFileName
               << " has a line of 1024 or more characters; the rules after it were not read\n";
   PrintField(tovik::TestAllText(address, file.rules));

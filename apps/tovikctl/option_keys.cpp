@@ -17,6 +17,9 @@
 namespace tovikctl {
 namespace {
 
+constexpr const char* kMsgSettingsKept =
+    "TOVIK.DAT was not read whole, so it is not rewritten: the settings cannot be changed.";
+
 enum class PageOf { General, Logging, Ports, Notify, Printing, Advanced, Accounts };
 enum class Kind { Check, Text, Number, Radio, Choice, Hidden, Secret };
 
@@ -167,6 +170,8 @@ bool SetOption(SiteEdit& s, const std::string& key, const std::string& value,
   if (!k) return s.Refuse(where, "unknown option key '" + key + "'");
   ui::PropertyPage& page = PageFor(s, k->page);
   const std::string name = k->name;
+  if (s.admin().app().settings_cut_short())  // TOVIK.DAT is kept as it is at OK
+    return s.Refuse(page.Caption(), kMsgSettingsKept);
   if (HoldsLineBreak(value))
     return s.Refuse(page.Caption(), name + " must not hold CR, LF or NUL.");
   if (!s.Show(page)) return false;

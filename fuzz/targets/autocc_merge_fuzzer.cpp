@@ -26,5 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (parts.size() > 1) fuzzing::WriteScratchFile(config + kSubscriptionFileName, parts[1]);
   AutoCcList list = ReadAutoCcFile(config);
   (void)WriteAutoCcFile(config, list);
+  // A Subscrbe.dat with lines ended by CR alone was not read whole: it is never removed.
+  if (parts.size() > 1) {
+    std::vector<AutoCcEntry> entries;
+    bool cr_line_ends = false;
+    (void)ApplySubscriptions(parts[1], entries, &cr_line_ends);
+    if (cr_line_ends) FUZZ_CHECK(std::filesystem::exists(config + kSubscriptionFileName));
+  }
   return 0;
 }

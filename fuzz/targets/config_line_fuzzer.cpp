@@ -1,6 +1,7 @@
 // The line reader of every configuration file: the fast path (whole lines cut out of
 // the bytes) must read exactly what the byte-at-a-time path reads, and the copying
-// and the viewing forms of the reading loop must hand on the same settings.
+// and the viewing forms of the reading loop must hand on the same settings and the same
+// account of a reading cut short.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (a != LineComplete && a != LineWithoutEquals) break;
   }
   FUZZ_CHECK(fast.overflowed() == bytewise.overflowed());
+  FUZZ_CHECK(fast.cr_line_ends() == bytewise.cr_line_ends() &&
+             fast.cr_line_ends() == viewing.cr_line_ends());
+  // Only a CR with text after it can mean lines ended by CR alone.
+  if (fast.cr_line_ends()) {
+    bool cr_then_text = false;
+    for (size_t i = 0; i + 1 < bytes.size() && !cr_then_text; ++i)
+      cr_then_text = bytes[i] == '\r' && bytes[i + 1] != '\r' && bytes[i + 1] != '\n';
+    FUZZ_CHECK(cr_then_text);
+  }
 
   std::vector<std::pair<std::string, std::string>> copied, viewed;
   ReadStatus copied_status, viewed_status;
@@ -42,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   FUZZ_CHECK(copied == viewed);
   FUZZ_CHECK(copied_status.cut_short == viewed_status.cut_short);
+  FUZZ_CHECK(copied_status.cr_line_ends == fast.cr_line_ends());
+  FUZZ_CHECK(!copied_status.cr_line_ends || copied_status.cut_short);
   // Texts are trimmed; one of spaces alone is handed on empty.
   for (const auto& [key, value] : copied) {
     FUZZ_CHECK(key.empty() || (key.front() != ' ' && key.back() != ' '));

@@ -5,6 +5,7 @@
 // directory, whatever the files name.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,17 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ParsedUsers parsed = ParseUsersFile(parts[0], nullptr);
   size_t next = 1;
+  std::map<std::string, std::string_view> update_files;  // by path, as last written
   for (const UserAccount& account : parsed.accounts) {
     if (next >= parts.size()) break;
     if (!IsPlainMailboxName(account.mailbox_directory)) continue;
-    fuzzing::WriteScratchFile(users + account.mailbox_directory + kUpdateFileExtension,
-                              parts[next++]);
+    const std::string path = users + account.mailbox_directory + kUpdateFileExtension;
+    fuzzing::WriteScratchFile(path, parts[next]);
+    update_files[path] = parts[next++];
   }
 
   UserAccountStore store = ReadUserAccounts(config, users, nullptr);
   FUZZ_CHECK(store.accounts.size() == parsed.accounts.size() || store.cut_short);
   WelcomeOptions welcome;
   (void)WriteUserAccounts(store, config, users, welcome);
+  // An update file with lines ended by CR alone was not read whole: it is never removed.
+  for (const auto& [path, bytes] : update_files) {
+    UserAccount anyone;
+    std::string current;
+    bool cr_line_ends = false;
+    (void)ApplyUpdateFile(bytes, anyone, current, &cr_line_ends);
+    if (cr_line_ends) FUZZ_CHECK(std::filesystem::exists(path));
+  }
 
   for (const auto& entry : std::filesystem::directory_iterator(scratch))
     FUZZ_CHECK(entry.path().filename() == "base");
