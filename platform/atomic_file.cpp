@@ -62,7 +62,12 @@ std::string TemporaryTemplate(const std::string& target) {
   size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  return dir + "." + base + ".~" + std::to_string(::getpid()) + ".XXXXXX";
+  std::string tail = ".~" + std::to_string(::getpid()) + ".XXXXXX";
+  // A name near the file-name limit keeps only its start in the temporary's name, which
+  // must fit the same limit (the temporary of a mailbox of 254 characters included).
+  constexpr size_t kNameMax = 255;
+  if (1 + base.size() + tail.size() > kNameMax) base.resize(kNameMax - 1 - tail.size());
+  return dir + "." + base + tail;
 }
 
 // Removes the plain files in `dir` and then `dir`; false (nothing more removed) when it

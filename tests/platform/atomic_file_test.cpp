@@ -183,3 +183,18 @@ TEST(AtomicFile, LinksAreReplacedNeverFollowed) {
   EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_EQ(ReadFile(marker), "");
 }
+
+// A name at the file-name limit still gets a temporary of its own, file or directory.
+TEST(AtomicFile, NamesAtTheLengthLimitAreWritten) {
+  TempDir dir;
+  const std::string name(255, 'n');
+  EXPECT_TRUE(platform::WriteFileAtomically(dir / name, "bytes"));
+  EXPECT_EQ(ReadFile(dir / name), "bytes");
+  platform::AtomicDirectory made;
+  const std::string box(254, 'm');
+  ASSERT_TRUE(made.Create(dir / box));
+  WriteFile(made.fill_path() + "00000000.MSG", "welcome");
+  EXPECT_TRUE(made.Commit());
+  EXPECT_EQ(ReadFile(dir / (box + "/00000000.MSG")), "welcome");
+  EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
