@@ -110,6 +110,15 @@ bool ImportSettings(SiteEdit& s, const Document& d) {
   return true;
 }
 
+// A message shown by the page while one value was typed in is a refusal of that value.
+bool Watched(SiteEdit& s, const std::string& path, const std::function<void()>& clicks) {
+  size_t shown = MessagesShown(s);
+  clicks();
+  if (MessagesShown(s) == shown) return true;
+  std::cerr << "import: refused at " << path << "\n";
+  return false;
+}
+
 bool ImportUsers(SiteEdit& s, const Document& d) {
   auto& page = s.Page<Accounts>();
   if (!page.writable())
@@ -136,16 +145,19 @@ bool ImportUsers(SiteEdit& s, const Document& d) {
     return tovik::LoginNameLess(x->login, y->login);
   });
   for (const DocAccount* a : order) {
-    int row = FindAccountRow(page, a->login);
-    if (row >= 0) {
-      ClickAccountRow(page, row);
-    } else {
-      page.UserTypeText(Accounts::kIdLoginName, a->login);
-      page.UserClick(Accounts::kIdAdd);
-    }
-    TypeAccountFields(page, a->fields);
-    page.UserClick(Accounts::kIdSet);
-    if (a->stored_password) page.SetStoredPassword(a->login, *a->stored_password);
+    bool ok = Watched(s, a->path, [&] {
+      int row = FindAccountRow(page, a->login);
+      if (row >= 0) {
+        ClickAccountRow(page, row);
+      } else {
+        page.UserTypeText(Accounts::kIdLoginName, a->login);
+        page.UserClick(Accounts::kIdAdd);
+      }
+      TypeAccountFields(page, a->fields);
+      page.UserClick(Accounts::kIdSet);
+      if (a->stored_password) page.SetStoredPassword(a->login, *a->stored_password);
+    });
+    if (!ok) return false;
   }
   // Two accounts with one mailbox directory would share their mail. A store the document
   // leaves out is the page's: the account's own, or the one Add proposed.
@@ -179,22 +191,16 @@ bool ImportAliases(SiteEdit& s, const Document& d) {
     page.UserClick(Aliases::kIdRemove);
   }
   for (const auto& a : d.aliases) {
-    page.UserTypeText(Aliases::kIdNewAlias, a.alias);
-    page.UserClick(Aliases::kIdAdd);
-    page.UserTypeText(Aliases::kIdName, a.address);
-    page.UserClick(Aliases::kIdSet);
+    bool ok = Watched(s, a.path, [&] {
+      page.UserTypeText(Aliases::kIdNewAlias, a.alias);
+      page.UserClick(Aliases::kIdAdd);
+      page.UserTypeText(Aliases::kIdName, a.address);
+      page.UserClick(Aliases::kIdSet);
+    });
+    if (!ok) return false;
   }
   s.Changed(page);
   return true;
-}
-
-// A message shown by the page while one value was typed in is a refusal of that value.
-bool Watched(SiteEdit& s, const std::string& path, const std::function<void()>& clicks) {
-  size_t shown = MessagesShown(s);
-  clicks();
-  if (MessagesShown(s) == shown) return true;
-  std::cerr << "import: refused at " << path << "\n";
-  return false;
 }
 
 bool ImportParsing(SiteEdit& s, const Document& d) {
@@ -208,12 +214,17 @@ bool ImportParsing(SiteEdit& s, const Document& d) {
       {Parser::kItemTo, &d.destination_rules}, {Parser::kItemFrom, &d.source_rules}};
   for (const auto& [kind, rules] : lists) {
     page.UserSelectEntry(Parser::kIdRuleKind, page.FindStringExact(Parser::kIdRuleKind, kind));
-    int list_id =
-        kind == std::string(Parser::kItemTo) ? Parser::kIdDestinationList : Parser::kIdSourceList;
+    const bool to = kind == std::string(Parser::kItemTo);
+    int list_id = to ? Parser::kIdDestinationList : Parser::kIdSourceList;
     RemoveAllRows(page, list_id, Parser::kIdRemove);
-    for (const auto& rule : *rules) {
-      page.UserTypeText(Parser::kIdRule, rule);
-      page.UserClick(Parser::kIdAdd);
+    for (size_t i = 0; i < rules->size(); ++i) {
+      std::string path = std::string("parsing_rules.") + (to ? "destination" : "source") + "[" +
+                         std::to_string(i) + "]";
+      bool ok = Watched(s, path, [&] {
+        page.UserTypeText(Parser::kIdRule, (*rules)[i]);
+        page.UserClick(Parser::kIdAdd);
+      });
+      if (!ok) return false;
     }
   }
   s.Changed(page);
@@ -246,23 +257,31 @@ bool ImportDomains(SiteEdit& s, const Document& d) {
   if (page.HostedRecords() == d.hosted && page.RemoteRecords() == d.remote) return true;
   if (!s.Show(page)) return false;
   RemoveAllRows(page, P::kIdHostedList, P::kIdHostedRemove);
-  for (const auto& r : d.hosted) {
-    page.UserTypeText(P::kIdHostedAddName, r.name);
-    page.UserClick(P::kIdHostedAdd);
-    SetCheck(page, P::kIdHostedEnabled, r.enabled);
-    page.UserClick(r.unknownToPostMaster ? P::kIdHostedToPostMaster : P::kIdHostedDiscard);
-    page.UserClick(P::kIdHostedSet);
+  for (size_t i = 0; i < d.hosted.size(); ++i) {
+    const auto& r = d.hosted[i];
+    bool ok = Watched(s, "domains.hosted[" + std::to_string(i) + "]", [&] {
+      page.UserTypeText(P::kIdHostedAddName, r.name);
+      page.UserClick(P::kIdHostedAdd);
+      SetCheck(page, P::kIdHostedEnabled, r.enabled);
+      page.UserClick(r.unknownToPostMaster ? P::kIdHostedToPostMaster : P::kIdHostedDiscard);
+      page.UserClick(P::kIdHostedSet);
+    });
+    if (!ok) return false;
   }
   RemoveAllRows(page, P::kIdRemoteList, P::kIdRemoteRemove);
-  for (const auto& r : d.remote) {
-    page.UserTypeText(P::kIdRemoteAddName, r.name);
-    page.UserClick(P::kIdRemoteAdd);
-    SetCheck(page, P::kIdRemoteEnabled, r.enabled);
-    page.UserTypeText(P::kIdRemoteDestination, r.destination);
-    SetCheck(page, P::kIdRemoteLookup, r.localLookup);
-    page.UserClick(r.unknownForward ? P::kIdRemoteForward : P::kIdRemoteDiscard);
-    page.UserTypeText(P::kIdRemoteRecipient, r.recipient);
-    page.UserClick(P::kIdRemoteSet);
+  for (size_t i = 0; i < d.remote.size(); ++i) {
+    const auto& r = d.remote[i];
+    bool ok = Watched(s, "domains.remote[" + std::to_string(i) + "]", [&] {
+      page.UserTypeText(P::kIdRemoteAddName, r.name);
+      page.UserClick(P::kIdRemoteAdd);
+      SetCheck(page, P::kIdRemoteEnabled, r.enabled);
+      page.UserTypeText(P::kIdRemoteDestination, r.destination);
+      SetCheck(page, P::kIdRemoteLookup, r.localLookup);
+      page.UserClick(r.unknownForward ? P::kIdRemoteForward : P::kIdRemoteDiscard);
+      page.UserTypeText(P::kIdRemoteRecipient, r.recipient);
+      page.UserClick(P::kIdRemoteSet);
+    });
+    if (!ok) return false;
   }
   s.Changed(page);
   return true;
@@ -306,17 +325,21 @@ bool ImportAutoCc(SiteEdit& s, const Document& d) {
   if (page.entries() == d.autocc) return true;
   if (!s.Show(page)) return false;
   RemoveAllRows(page, P::kIdAddressList, P::kIdRemove);
-  for (const auto& e : d.autocc) {
-    page.UserTypeText(P::kIdNewAddress, e.address);
-    page.UserClick(P::kIdAdd);
-    for (const auto& r : e.recipients) {
-      page.UserTypeText(P::kIdNewCopy, r);
-      page.UserClick(P::kIdAddCopy);
-    }
-    SetCheck(page, P::kIdMailingList, e.mailing_list);
-    SetCheck(page, P::kIdApplyInbound, e.apply_inbound);
-    SetCheck(page, P::kIdApplyLocal, e.apply_local);
-    page.UserClick(P::kIdSet);
+  for (size_t i = 0; i < d.autocc.size(); ++i) {
+    const auto& e = d.autocc[i];
+    bool ok = Watched(s, "autocc[" + std::to_string(i) + "]", [&] {
+      page.UserTypeText(P::kIdNewAddress, e.address);
+      page.UserClick(P::kIdAdd);
+      for (const auto& r : e.recipients) {
+        page.UserTypeText(P::kIdNewCopy, r);
+        page.UserClick(P::kIdAddCopy);
+      }
+      SetCheck(page, P::kIdMailingList, e.mailing_list);
+      SetCheck(page, P::kIdApplyInbound, e.apply_inbound);
+      SetCheck(page, P::kIdApplyLocal, e.apply_local);
+      page.UserClick(P::kIdSet);
+    });
+    if (!ok) return false;
   }
   s.Changed(page);
   return true;
@@ -336,22 +359,26 @@ bool ImportConnectors(SiteEdit& s, const Document& d) {
     return true;
   if (!s.Show(page)) return false;
   RemoveAllRows(page, P::kIdPopList, P::kIdRemove);
-  for (const auto& c : d.connectors) {
+  for (size_t i = 0; i < d.connectors.size(); ++i) {
+    const auto& c = d.connectors[i];
     const auto& r = c.record;
-    page.UserTypeText(P::kIdPopHost, r.name);
-    page.UserClick(P::kIdAdd);
-    SetCheck(page, P::kIdEnabled, r.enabled);
-    page.UserTypeText(P::kIdUserName, r.userName);
-    if (c.plain_password) page.UserTypeText(P::kIdPassword, r.password);
-    SetCheck(page, P::kIdEnforceMax, r.enforceMax);
-    page.UserTypeText(P::kIdMaxMessage, std::to_string(r.maxMessageKb));
-    SetCheck(page, P::kIdDelete, r.deleteAfterDownload);
-    SetCheck(page, P::kIdUseLast, r.useLast);
-    page.UserClick(kDirectiveIds[static_cast<int>(r.directive)]);
-    page.UserTypeText(P::kIdLocalBox, r.localBox);
-    page.UserTypeText(P::kIdRemote, r.remote);
-    page.UserClick(P::kIdSet);
-    if (!c.plain_password) page.SetStoredPassword(r.name, r.password);
+    bool ok = Watched(s, "connectors.pop[" + std::to_string(i) + "]", [&] {
+      page.UserTypeText(P::kIdPopHost, r.name);
+      page.UserClick(P::kIdAdd);
+      SetCheck(page, P::kIdEnabled, r.enabled);
+      page.UserTypeText(P::kIdUserName, r.userName);
+      if (c.plain_password) page.UserTypeText(P::kIdPassword, r.password);
+      SetCheck(page, P::kIdEnforceMax, r.enforceMax);
+      page.UserTypeText(P::kIdMaxMessage, std::to_string(r.maxMessageKb));
+      SetCheck(page, P::kIdDelete, r.deleteAfterDownload);
+      SetCheck(page, P::kIdUseLast, r.useLast);
+      page.UserClick(kDirectiveIds[static_cast<int>(r.directive)]);
+      page.UserTypeText(P::kIdLocalBox, r.localBox);
+      page.UserTypeText(P::kIdRemote, r.remote);
+      page.UserClick(P::kIdSet);
+      if (!c.plain_password) page.SetStoredPassword(r.name, r.password);
+    });
+    if (!ok) return false;
   }
   const auto& o = d.outbound;
   SetCheck(page, P::kIdPrePing, o.prePing);
