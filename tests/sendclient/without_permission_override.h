@@ -1,0 +1,14 @@
+// Runs a piece of a test where file permissions hold even for root: on a thread of its
+// own that, when the test runs as root, gives up the capabilities that override them
+// (its own and those of every program it starts). So an unreadable file is unreadable
+// whoever runs the tests.
+#pragma once
+
+#include <functional>
+
+namespace sendclient_testing {
+
+// Runs `body`; false (and `body` not run) when the capabilities could not be given up.
+bool RunWithoutPermissionOverride(const std::function<void()>& body);
+
+}  // namespace sendclient_testing
