@@ -47,7 +47,7 @@ std::optional<AttachmentFile> AttachmentFile::Open(const std::string& path, std:
     cause = SystemText(errno);
     return std::nullopt;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     cause = SystemText(errno);
   } else if (!S_ISREG(st.st_mode)) {

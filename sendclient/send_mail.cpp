@@ -241,7 +241,7 @@ SendOutcome RunDialogue(platform::StreamConnection& stream, ComposeBuffer& buffe
                         const ClientSettings& settings, const OutgoingMessage& message,
                         const RecipientList& recipients, const std::vector<AttachmentFile>& files,
                         const SendEnvironment& env, Security security, const std::string& password,
-                        SendDetails& details) {
+                        const std::string& host_name, SendDetails& details) {
   Dialogue d(stream, buffer, env.reply_timeout_ms, details);
   bool in_transaction = false;
   bool ok = security != Security::Tls || d.StartTls(settings);
@@ -251,8 +251,7 @@ SendOutcome RunDialogue(platform::StreamConnection& stream, ComposeBuffer& buffe
   } else if (ok) {
     // A secured connection names this machine, as submission servers expect; the same
     // name again after STARTTLS.
-    std::string domain = EhloDomain(env.host_name ? env.host_name() : LocalFullyQualifiedName(),
-                                    stream.LocalAddress());
+    std::string domain = EhloDomain(host_name, stream.LocalAddress());
     EhloKeywords keywords("");
     ok = Hello(d, domain, keywords);
     if (ok && security == Security::StartTls) {
@@ -261,8 +260,7 @@ SendOutcome RunDialogue(platform::StreamConnection& stream, ComposeBuffer& buffe
         ok = d.Fail(SendOutcome::StartTlsNotOffered);
       } else {
         // What the server said before TLS is forgotten: EHLO is asked again.
-        ok =
-            d.Exchange("STARTTLS\r\n", '2') && d.StartTls(settings) && Hello(d, domain, keywords);
+        ok = d.Exchange("STARTTLS\r\n", '2') && d.StartTls(settings) && Hello(d, domain, keywords);
       }
     }
     if (ok && !settings.AuthUser.empty())
@@ -386,6 +384,11 @@ SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
   if (!settings.AuthUser.empty())
     if (auto failed = TakePassword(settings, env, password, details)) return *failed;
 
+  // Looked up before connecting, so that no lookup keeps the server waiting.
+  std::string host_name;
+  if (security != Security::None)
+    host_name = env.host_name ? env.host_name() : LocalFullyQualifiedName();
+
   ComposeBuffer buffer;
   if (!buffer.Take(profile.compose_buffer_size)) return SendOutcome::OutOfMemory;
 
@@ -406,7 +409,7 @@ SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
     return SendOutcome::ConnectFailed;
   }
   SendOutcome outcome = RunDialogue(*stream, buffer, settings, message, recipients, files, env,
-                                    security, password, details);
+                                    security, password, host_name, details);
   stream->Close();
   buffer.GiveBack();
   if (outcome == SendOutcome::Sent) message.attachments.clear();

@@ -26,7 +26,8 @@ constexpr const char* kConnectText =
     "settings";
 constexpr const char* kLineBreakTitle = "Invalid Input";
 constexpr const char* kAttachmentTitle = "Attachment Not Readable";
-constexpr const char* kAttachmentText = "The attached file \"%1\" cannot be read: %2. Nothing was sent.";
+constexpr const char* kAttachmentText =
+    "The attached file \"%1\" cannot be read: %2. Nothing was sent.";
 constexpr const char* kAttachmentMidSendText =
     "The attached file \"%1\" could not be read while it was being sent: %2. The message was "
     "not sent.";
@@ -98,9 +99,9 @@ std::optional<MessageBoxText> OutcomeMessage(SendOutcome outcome, const BuildPro
                             Fill(kAttachmentText, Quote(details.file), Quote(details.reason)),
                             I::Exclamation};
     case SendOutcome::AttachmentReadFailed:
-      return MessageBoxText{kAttachmentTitle,
-                            Fill(kAttachmentMidSendText, Quote(details.file), Quote(details.reason)),
-                            I::Exclamation};
+      return MessageBoxText{
+          kAttachmentTitle,
+          Fill(kAttachmentMidSendText, Quote(details.file), Quote(details.reason)), I::Exclamation};
     case SendOutcome::OutOfMemory:
       return MessageBoxText{std::string(profile.out_of_memory_title),
                             std::string(profile.out_of_memory_text), I::None};

@@ -15,14 +15,14 @@ enum class SendOutcome {
   NoRecipientsSpecified,
   NoDefaultDomain,
   NoRecipientsFound,
-  LineBreakInInput,  // CR or LF in a setting, recipient, subject or attachment path
+  LineBreakInInput,      // CR or LF in a setting, recipient, subject or attachment path
   AttachmentUnreadable,  // an attached file cannot be opened as a regular file
   OutOfMemory,
   SocketInitFailed,
   ConnectFailed,
-  ServerRejected,       // the server answered a command with a failure code
-  ServerReplyInvalid,   // the server's answer is not an SMTP reply (or never ends)
-  ServerNotResponding,  // no answer in time, or the connection broke
+  ServerRejected,        // the server answered a command with a failure code
+  ServerReplyInvalid,    // the server's answer is not an SMTP reply (or never ends)
+  ServerNotResponding,   // no answer in time, or the connection broke
   AttachmentReadFailed,  // reading an attached file failed while it was being sent
   // Connection security and authentication.
   InvalidSecuritySetting,  // Security is none of None, STARTTLS, TLS

@@ -74,8 +74,8 @@ TEST(AttachmentRefusalTest, AnUnreadableFileRefusesTheSendBeforeConnecting) {
           EXPECT_EQ(message.attachments, before);
           EXPECT_EQ(*OutcomeMessage(SendOutcome::AttachmentUnreadable, *build, details),
                     (MessageBoxText{"Attachment Not Readable",
-                                    "The attached file \"" + c.path + "\" cannot be read: " +
-                                        c.cause + ". Nothing was sent.",
+                                    "The attached file \"" + c.path +
+                                        "\" cannot be read: " + c.cause + ". Nothing was sent.",
                                     MessageIcon::Exclamation}));
         };
         if (c.without_override) {

@@ -140,8 +140,9 @@ TEST(StreamAttachmentTest, RefusesWhatCannotBeOpenedAsAFileAndSendsNothingOfIt) 
     EXPECT_TRUE(s.pieces.empty()) << c.path;
   };
   for (const Case& c : cases) expect_refused(c);
-  EXPECT_TRUE(sendclient_testing::RunWithoutPermissionOverride(
-      [&] { expect_refused({dir / "locked", "Permission denied"}); }));
+  EXPECT_TRUE(sendclient_testing::RunWithoutPermissionOverride([&] {
+    expect_refused({dir / "locked", "Permission denied"});
+  }));
 }
 
 TEST(StreamAttachmentTest, AReadErrorStopsThePartWithoutItsDelimiter) {

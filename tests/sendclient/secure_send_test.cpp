@@ -29,7 +29,7 @@ class FixedClock : public platform::Clock {
 };
 
 constexpr const char* kPassword = "s3cret";
-constexpr const char* kHostName = "ws1.example.org";  // this machine's name in EHLO
+constexpr const char* kHostName = "ws1.example.org";   // this machine's name in EHLO
 constexpr const char* kPlainAnn = "AGFubgBzM2NyZXQ=";  // NUL "ann" NUL "s3cret"
 
 // What a test must never find in a message or in what it quotes.
@@ -128,10 +128,11 @@ TEST_F(SecureSendTest, SpeaksEhloStartTlsAndAuthByteForByteInBothBuilds) {
   const std::string login_only = "250-x\r\n250 AUTH=LOGIN\r\n";
   const Case cases[] = {
       {"STARTTLS with PLAIN", "STARTTLS", "ann", kPassword, secured_ehlo.c_str(),
-       std::string("EHLO ws1.example.org\r\nSTARTTLS\r\nEHLO ws1.example.org\r\nAUTH PLAIN ") + kPlainAnn +
-           "\r\nMAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\n"},
+       std::string("EHLO ws1.example.org\r\nSTARTTLS\r\nEHLO ws1.example.org\r\nAUTH PLAIN ") +
+           kPlainAnn + "\r\nMAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\n"},
       {"STARTTLS with LOGIN only", "starttls", "ann", kPassword, login_only.c_str(),
-       "EHLO ws1.example.org\r\nSTARTTLS\r\nEHLO ws1.example.org\r\nAUTH LOGIN\r\nYW5u\r\nczNjcmV0\r\n"
+       "EHLO ws1.example.org\r\nSTARTTLS\r\nEHLO ws1.example.org\r\n"
+       "AUTH LOGIN\r\nYW5u\r\nczNjcmV0\r\n"
        "MAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\n"},
       {"STARTTLS without a login", "STARTTLS", "", "", secured_ehlo.c_str(),
        "EHLO ws1.example.org\r\nSTARTTLS\r\nEHLO ws1.example.org\r\nMAIL FROM:<ann@x.org>\r\n"
@@ -197,7 +198,8 @@ TEST_F(SecureSendTest, RefusalsEndTheSendWithTheServersTextAndNothingClaimedSent
        SendOutcome::AuthenticationFailed, "did not end", "*\r\nQUIT\r\n"},
       {"no STARTTLS offered", "STARTTLS",
        with(Tls(), [](auto& s) { s.ehlo = "250-x\r\n250 AUTH PLAIN\r\n"; }),
-       SendOutcome::StartTlsNotOffered, "does not offer STARTTLS", "EHLO ws1.example.org\r\nQUIT\r\n"},
+       SendOutcome::StartTlsNotOffered, "does not offer STARTTLS",
+       "EHLO ws1.example.org\r\nQUIT\r\n"},
       {"STARTTLS refused", "STARTTLS",
        with(Tls(),
             [](auto& s) {

@@ -29,7 +29,7 @@ TEST(SendCommandTest, SecuredSendsExitWithTheirOutcome) {
     std::vector<std::pair<const char*, std::string>> settings;  // beside the five
     bool refuse_login;
     int exit_code;
-    std::string err_start;  // stderr begins with this
+    std::string err_start;       // stderr begins with this
     std::string received_start;  // empty: no server
   };
   const std::string ca = files / "ca.pem";
@@ -80,7 +80,8 @@ TEST(SendCommandTest, SecuredSendsExitWithTheirOutcome) {
         script.auth = [](const std::string&, int) {
           return std::vector<std::string>{"535 5.7.8 authentication failed\r\n"};
         };
-      auto server = !c.received_start.empty() ? std::make_unique<ScriptedSmtpServer>(script) : nullptr;
+      auto server =
+          !c.received_start.empty() ? std::make_unique<ScriptedSmtpServer>(script) : nullptr;
       auto store = OpenClientStore(*FindBuildProfile(build));
       ClientSettings s{"localhost", "Ann Lee", "ann@x.org", "x.org",
                        std::to_string(server ? server->port() : 1)};
