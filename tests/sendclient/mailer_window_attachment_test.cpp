@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iostream>
 #include <string>
 
 #include "sendclient/flink_program.h"
@@ -30,19 +31,20 @@ TEST_F(MailerAttachmentTest, SendWithAnUnreadableFileWarnsAndKeepsTheWindow) {
   struct Case {
     std::string path;
     bool connects;  // the file fails only while it is sent
+    bool locked;    // file permissions must hold for root too
     std::string text;
   };
   const std::string nothing = ". Nothing was sent.";
   const Case cases[] = {
-      {files / "gone.txt", false,
+      {files / "gone.txt", false, false,
        "The attached file \"" + files / "gone.txt" +
            "\" cannot be read: No such file or directory" + nothing},
-      {"/dev/zero", false,
+      {"/dev/zero", false, false,
        "The attached file \"/dev/zero\" cannot be read: Not a regular file" + nothing},
-      {files / "locked.txt", false,
+      {files / "locked.txt", false, true,
        "The attached file \"" + files / "locked.txt" + "\" cannot be read: Permission denied" +
            nothing},
-      {"/proc/self/mem", true,
+      {"/proc/self/mem", true, false,
        "The attached file \"/proc/self/mem\" could not be read while it was being sent: "
        "Input/output error. The message was not sent."},
   };
@@ -65,8 +67,14 @@ TEST_F(MailerAttachmentTest, SendWithAnUnreadableFileWarnsAndKeepsTheWindow) {
                  m.GetDlgItemText(m.ids().message) == "one\r\ntwo";
       });
       int result = 0;
-      ASSERT_TRUE(sendclient_testing::RunWithoutPermissionOverride(
-          [&] { result = RunFlink(ui, Context(*build)); }));
+      auto open = [&] { result = RunFlink(ui, Context(*build)); };
+      if (!c.locked) {
+        open();
+      } else if (!sendclient_testing::RunWithoutPermissionOverride(open)) {
+        std::cerr << sendclient_testing::kPermissionCaseSkipped;
+        server.ConnectionMade();  // let the server go
+        continue;
+      }
       EXPECT_EQ(result, ui::IDCANCEL);  // closed by the script, not by a send
       EXPECT_TRUE(stayed);
       ASSERT_EQ(ui.messages().size(), 1u);

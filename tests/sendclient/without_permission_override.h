@@ -8,7 +8,13 @@
 
 namespace sendclient_testing {
 
-// Runs `body`; false (and `body` not run) when the capabilities could not be given up.
+// Runs `body`; false (and `body` not run) when the capabilities could not be given up
+// (root without the right to drop them): the caller then skips what it wanted to check.
 bool RunWithoutPermissionOverride(const std::function<void()>& body);
+
+// The note a test prints for a case it had to skip that way.
+inline constexpr const char* kPermissionCaseSkipped =
+    "note: running as root without the capabilities to drop: the no-permission case is "
+    "skipped\n";
 
 }  // namespace sendclient_testing
