@@ -99,6 +99,22 @@ long TcpStream::Receive(char* buffer, std::size_t size, int timeout_ms) {
   }
 }
 
+std::string TcpStream::LocalAddress() const {
+  if (fd_ < 0) return {};
+  sockaddr_storage local{};
+  socklen_t len = sizeof local;
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* address = nullptr;
+  if (local.ss_family == AF_INET) {
+    address = &reinterpret_cast<const sockaddr_in*>(&local)->sin_addr;
+  } else if (local.ss_family == AF_INET6) {
+    address = &reinterpret_cast<const sockaddr_in6*>(&local)->sin6_addr;
+  }
+  if (!address || !::inet_ntop(local.ss_family, address, text, sizeof text)) return {};
+  return text;
+}
+
 void TcpStream::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -50,6 +50,9 @@ class StreamConnection {
   // end of the stream, -1 on error or time-out.
   virtual long Receive(char* buffer, std::size_t size, int timeout_ms) = 0;
   virtual void Close() = 0;
+  // The local end's address as numeric text ("192.0.2.1", "2001:db8::1"); empty when
+  // not connected or not known.
+  virtual std::string LocalAddress() const { return {}; }
   // Turns the connected stream into a TLS session: after it, SendAll and Receive go
   // through the session. False, with the reason in `problem`, when that fails.
   virtual bool StartTls(TlsProblem& problem) {
@@ -70,6 +73,7 @@ class TcpStream : public StreamConnection {
   bool SendAll(std::string_view bytes) override;
   long Receive(char* buffer, std::size_t size, int timeout_ms) override;
   void Close() override;
+  std::string LocalAddress() const override;
 
   void set_timeouts(TcpTimeouts timeouts) { timeouts_ = timeouts; }
   const TcpTimeouts& timeouts() const { return timeouts_; }

@@ -33,6 +33,7 @@ class TlsStream : public StreamConnection {
   bool SendAll(std::string_view bytes) override;
   long Receive(char* buffer, std::size_t size, int timeout_ms) override;
   void Close() override;
+  std::string LocalAddress() const override { return tcp_.LocalAddress(); }
   bool StartTls(TlsProblem& problem) override;
 
   bool secured() const { return ssl_ != nullptr; }

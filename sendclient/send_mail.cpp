@@ -7,6 +7,7 @@
 #include "sendclient/body_text.h"
 #include "sendclient/compose_buffer.h"
 #include "sendclient/connection_security.h"
+#include "sendclient/ehlo_domain.h"
 #include "sendclient/header_block.h"
 #include "sendclient/message_id.h"
 #include "sendclient/port_text.h"
@@ -170,8 +171,8 @@ class Dialogue {
 };
 
 // EHLO, then what its reply lists.
-bool Hello(Dialogue& d, const ClientSettings& settings, EhloKeywords& keywords) {
-  if (!d.Exchange("EHLO " + settings.EMail + "\r\n", '2')) return false;
+bool Hello(Dialogue& d, const std::string& domain, EhloKeywords& keywords) {
+  if (!d.Exchange("EHLO " + domain + "\r\n", '2')) return false;
   keywords = EhloKeywords(d.reply().text);
   return true;
 }
@@ -208,10 +209,13 @@ bool Authenticate(Dialogue& d, const EhloKeywords& keywords, const std::string& 
   return d.Fail(SendOutcome::AuthenticationFailed);
 }
 
-// The message data between DATA and the end of data.
+// The message data between DATA and the end of data. A file that fails while it is
+// read ends the send there: the connection is then closed without the end of data, so
+// the server drops what it has of the message.
 bool SendMessageData(Dialogue& dialogue, ComposeBuffer& buffer, const ClientSettings& settings,
                      const OutgoingMessage& message, const RecipientList& recipients,
-                     const BuildProfile& profile, platform::Clock& clock) {
+                     const std::vector<AttachmentFile>& files, const BuildProfile& profile,
+                     platform::Clock& clock) {
   MessageId id = MakeMessageId(clock);
   bool multipart = !message.attachments.empty();
   BuildHeaderBlock(buffer, settings, recipients, message.subject, id,
@@ -221,15 +225,23 @@ bool SendMessageData(Dialogue& dialogue, ComposeBuffer& buffer, const ClientSett
   if (!multipart) return true;
   if (!dialogue.SendPiece("\r\n" + std::string(kDelimiterStart) + id.text)) return false;
   auto send = [&dialogue](std::string_view piece) { return dialogue.SendPiece(piece); };
-  for (const auto& path : message.attachments)
-    if (!StreamAttachment(path, id.text, buffer, profile.flush_threshold, send)) return false;
+  for (const AttachmentFile& file : files) {
+    StreamResult streamed = StreamAttachment(file, id.text, buffer, profile.flush_threshold, send);
+    if (streamed.status == StreamStatus::SendFailed) return false;
+    if (streamed.status == StreamStatus::ReadFailed) {
+      dialogue.details().file = file.path();
+      dialogue.details().reason = streamed.cause;
+      return dialogue.Fail(SendOutcome::AttachmentReadFailed);
+    }
+  }
   return dialogue.SendPiece("--");
 }
 
 SendOutcome RunDialogue(platform::StreamConnection& stream, ComposeBuffer& buffer,
                         const ClientSettings& settings, const OutgoingMessage& message,
-                        const RecipientList& recipients, const SendEnvironment& env,
-                        Security security, const std::string& password, SendDetails& details) {
+                        const RecipientList& recipients, const std::vector<AttachmentFile>& files,
+                        const SendEnvironment& env, Security security, const std::string& password,
+                        const std::string& host_name, SendDetails& details) {
   Dialogue d(stream, buffer, env.reply_timeout_ms, details);
   bool in_transaction = false;
   bool ok = security != Security::Tls || d.StartTls(settings);
@@ -237,16 +249,18 @@ SendOutcome RunDialogue(platform::StreamConnection& stream, ComposeBuffer& buffe
   if (ok && security == Security::None) {
     ok = d.Exchange("HELO " + settings.EMail + "\r\n", '2');
   } else if (ok) {
+    // A secured connection names this machine, as submission servers expect; the same
+    // name again after STARTTLS.
+    std::string domain = EhloDomain(host_name, stream.LocalAddress());
     EhloKeywords keywords("");
-    ok = Hello(d, settings, keywords);
+    ok = Hello(d, domain, keywords);
     if (ok && security == Security::StartTls) {
       if (!keywords.Offers("STARTTLS")) {
         d.details().command = "STARTTLS";
         ok = d.Fail(SendOutcome::StartTlsNotOffered);
       } else {
         // What the server said before TLS is forgotten: EHLO is asked again.
-        ok =
-            d.Exchange("STARTTLS\r\n", '2') && d.StartTls(settings) && Hello(d, settings, keywords);
+        ok = d.Exchange("STARTTLS\r\n", '2') && d.StartTls(settings) && Hello(d, domain, keywords);
       }
     }
     if (ok && !settings.AuthUser.empty())
@@ -259,8 +273,8 @@ SendOutcome RunDialogue(platform::StreamConnection& stream, ComposeBuffer& buffe
   ok = ok && d.Exchange("DATA\r\n", '3');
   if (ok) {
     platform::Clock& clock = env.clock ? *env.clock : platform::SystemClock();
-    if (!SendMessageData(d, buffer, settings, message, recipients, *env.profile, clock))
-      return d.outcome();  // the connection broke: nothing more can be said to it
+    if (!SendMessageData(d, buffer, settings, message, recipients, files, *env.profile, clock))
+      return d.outcome();  // nothing more can be said inside the data: the send ends here
     in_transaction = false;
     ok = d.Exchange("\r\n.\r\n", '2');
   }
@@ -324,6 +338,25 @@ std::optional<SendOutcome> CheckSecurity(const ClientSettings& settings, Securit
   return std::nullopt;
 }
 
+// Opens every attached file before any connection: one that cannot be read as a
+// regular file refuses the send, naming the file and the cause.
+std::optional<SendOutcome> OpenAttachments(const AttachmentList& paths,
+                                           std::vector<AttachmentFile>& files,
+                                           SendDetails& details) {
+  files.reserve(paths.size());
+  for (const std::string& path : paths) {
+    std::string cause;
+    std::optional<AttachmentFile> file = AttachmentFile::Open(path, cause);
+    if (!file) {
+      details.file = path;
+      details.reason = cause;
+      return SendOutcome::AttachmentUnreadable;
+    }
+    files.push_back(std::move(*file));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
@@ -342,12 +375,19 @@ SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
     details.field = *field;
     return SendOutcome::LineBreakInInput;
   }
+  std::vector<AttachmentFile> files;
+  if (auto failed = OpenAttachments(message.attachments, files, details)) return *failed;
 
   Security security = Security::None;
   if (auto failed = CheckSecurity(settings, security, details)) return *failed;
   std::string password;
   if (!settings.AuthUser.empty())
     if (auto failed = TakePassword(settings, env, password, details)) return *failed;
+
+  // Looked up before connecting, so that no lookup keeps the server waiting.
+  std::string host_name;
+  if (security != Security::None)
+    host_name = env.host_name ? env.host_name() : LocalFullyQualifiedName();
 
   ComposeBuffer buffer;
   if (!buffer.Take(profile.compose_buffer_size)) return SendOutcome::OutOfMemory;
@@ -368,8 +408,8 @@ SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
     stream->Close();
     return SendOutcome::ConnectFailed;
   }
-  SendOutcome outcome =
-      RunDialogue(*stream, buffer, settings, message, recipients, env, security, password, details);
+  SendOutcome outcome = RunDialogue(*stream, buffer, settings, message, recipients, files, env,
+                                    security, password, host_name, details);
   stream->Close();
   buffer.GiveBack();
   if (outcome == SendOutcome::Sent) message.attachments.clear();

@@ -40,14 +40,19 @@ struct SendEnvironment {
   // Makes the stream; empty: a TcpStream with the time-outs above, or a TlsStream that
   // checks the certificate as the settings say when the connection is to be secured.
   std::function<std::unique_ptr<platform::StreamConnection>(const SendEnvironment&)> open_stream;
+  // The machine's name for EHLO on a secured connection; empty: LocalFullyQualifiedName().
+  std::function<std::string()> host_name;
 };
 
 // Sends one message. With Security None the dialogue is HELO, MAIL, RCPT, DATA as it
-// always was; with STARTTLS or TLS it uses EHLO, secures the connection (STARTTLS is
-// required, never fallen back from) and, with a user name, logs in (AUTH PLAIN, else
-// AUTH LOGIN) before MAIL. Credentials never travel over a plain connection. On Sent the attachment
-// list is released (emptied); on every other outcome `message` is left as it was. `details` (when
-// given) receives what the outcome's message box quotes.
+// always was; with STARTTLS or TLS it uses EHLO with this machine's name (EhloDomain),
+// secures the connection (STARTTLS is required, never fallen back from) and, with a
+// user name, logs in (AUTH PLAIN, else AUTH LOGIN) before MAIL. Credentials never travel
+// over a plain connection. Every attached file is opened before the connection; one that
+// cannot be read refuses the send, and one that fails while it is sent ends it unsent.
+// On Sent the attachment list is released (emptied); on every other outcome `message`
+// is left as it was. `details` (when given) receives what the outcome's message box
+// quotes.
 SendOutcome SendMail(const ClientSettings& settings, OutgoingMessage& message,
                      const SendEnvironment& environment = {}, SendDetails* details = nullptr);
 

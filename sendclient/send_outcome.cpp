@@ -25,6 +25,12 @@ constexpr const char* kConnectText =
     "Failed to create connection to host, check SMTP server configuration and TCP/IP "
     "settings";
 constexpr const char* kLineBreakTitle = "Invalid Input";
+constexpr const char* kAttachmentTitle = "Attachment Not Readable";
+constexpr const char* kAttachmentText =
+    "The attached file \"%1\" cannot be read: %2. Nothing was sent.";
+constexpr const char* kAttachmentMidSendText =
+    "The attached file \"%1\" could not be read while it was being sent: %2. The message was "
+    "not sent.";
 constexpr const char* kNotSentTitle = "Message Not Sent";
 constexpr const char* kSettingTitle = "Invalid Setting";
 constexpr const char* kInsecureTitle = "Insecure Connection";
@@ -57,6 +63,15 @@ std::string Quote(const std::string& reply) {
   return out;
 }
 
+// `text` with %1 and %2 replaced by `first` and `second`.
+std::string Fill(std::string text, const std::string& first, const std::string& second) {
+  size_t at = text.find("%1");
+  text.replace(at, 2, first);
+  at = text.find("%2", at + first.size());
+  text.replace(at, 2, second);
+  return text;
+}
+
 }  // namespace
 
 std::optional<MessageBoxText> OutcomeMessage(SendOutcome outcome, const BuildProfile& profile,
@@ -79,6 +94,14 @@ std::optional<MessageBoxText> OutcomeMessage(SendOutcome outcome, const BuildPro
                                 " contains a line break (CR or LF), which cannot be sent. "
                                 "Remove it and send again.",
                             I::Exclamation};
+    case SendOutcome::AttachmentUnreadable:
+      return MessageBoxText{kAttachmentTitle,
+                            Fill(kAttachmentText, Quote(details.file), Quote(details.reason)),
+                            I::Exclamation};
+    case SendOutcome::AttachmentReadFailed:
+      return MessageBoxText{
+          kAttachmentTitle,
+          Fill(kAttachmentMidSendText, Quote(details.file), Quote(details.reason)), I::Exclamation};
     case SendOutcome::OutOfMemory:
       return MessageBoxText{std::string(profile.out_of_memory_title),
                             std::string(profile.out_of_memory_text), I::None};

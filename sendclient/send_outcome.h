@@ -15,13 +15,15 @@ enum class SendOutcome {
   NoRecipientsSpecified,
   NoDefaultDomain,
   NoRecipientsFound,
-  LineBreakInInput,  // CR or LF in a setting, recipient, subject or attachment path
+  LineBreakInInput,      // CR or LF in a setting, recipient, subject or attachment path
+  AttachmentUnreadable,  // an attached file cannot be opened as a regular file
   OutOfMemory,
   SocketInitFailed,
   ConnectFailed,
-  ServerRejected,       // the server answered a command with a failure code
-  ServerReplyInvalid,   // the server's answer is not an SMTP reply (or never ends)
-  ServerNotResponding,  // no answer in time, or the connection broke
+  ServerRejected,        // the server answered a command with a failure code
+  ServerReplyInvalid,    // the server's answer is not an SMTP reply (or never ends)
+  ServerNotResponding,   // no answer in time, or the connection broke
+  AttachmentReadFailed,  // reading an attached file failed while it was being sent
   // Connection security and authentication.
   InvalidSecuritySetting,  // Security is none of None, STARTTLS, TLS
   LoginNeedsEncryption,    // a user name is set while the security is None
@@ -38,7 +40,9 @@ struct SendDetails {
   std::string field;    // LineBreakInInput: which input holds the line break
   std::string command;  // the command the server refused or did not answer, CR LF dropped
   std::string reply;    // the server's reply as received, lines joined by LF
-  std::string reason;   // what failed, in words (security, password command, CA file)
+  std::string reason;   // what failed, in words (security, password command, CA file,
+                        // the system's text for an attached file)
+  std::string file;     // the attached file that could not be read
 };
 
 // The message box of an outcome; nullopt for Sent, which closes the window.

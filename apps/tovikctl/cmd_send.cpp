@@ -75,7 +75,9 @@ const CommandRegistration kSend({
     "send one message as the send client does, with that build's stored settings",
     "Reads the five settings of the chosen build (default flink32) from its store, parses\n"
     "the To line, and speaks SMTP to the stored server. The text file's LF line ends are\n"
-    "sent as CR LF; attachments are sent in the order given.\n"
+    "sent as CR LF; attachments are sent in the order given. An attachment that cannot\n"
+    "be read as a regular file (missing, unreadable, a directory, a device) ends the\n"
+    "send before connecting, with its path and the cause on stderr.\n"
     "Exit status: 0 when the message was sent; 1 for every other outcome, with the title\n"
     "and text of its message box on stderr; 2 for a wrong command line.\n"
     "The store's Security (None, STARTTLS or TLS), AuthUser, AuthPassword or\n"

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "sendclient/build_profile.h"
+#include "tests/sendclient/without_permission_override.h"
 #include "tests/support/temp_dir.h"
 
 namespace tovik {
@@ -44,6 +46,7 @@ std::string PartHeader(const std::string& name) {
 
 struct Streamed {
   bool ok;
+  StreamResult result;
   std::vector<std::string> pieces;
   std::string all() const {
     std::string s;
@@ -56,11 +59,12 @@ Streamed Stream(const std::string& path, const BuildProfile& profile) {
   ComposeBuffer buffer;
   buffer.Take(profile.compose_buffer_size);
   Streamed result;
-  result.ok =
+  result.result =
       StreamAttachment(path, "1f.5d", buffer, profile.flush_threshold, [&](std::string_view piece) {
         result.pieces.emplace_back(piece);
         return true;
       });
+  result.ok = result.result.status == StreamStatus::Done;
   return result;
 }
 
@@ -112,20 +116,43 @@ TEST(StreamAttachmentTest, SendsLargeFilesInPiecesOfTheBuild) {
   }
 }
 
-TEST(StreamAttachmentTest, LeavesOutWhatCannotBeOpenedAsAFile) {
+TEST(StreamAttachmentTest, RefusesWhatCannotBeOpenedAsAFileAndSendsNothingOfIt) {
   TempDir dir;
   testing_support::MakeDirs(dir / "sub");
   WriteFile(dir / "locked", "secret");
   ::chmod((dir / "locked").c_str(), 0);
-  bool root = ::geteuid() == 0;
-  for (const std::string& path : {dir / "missing", dir / "sub", std::string("/dev/null")}) {
-    Streamed s = Stream(path, Flink32Profile());
-    EXPECT_TRUE(s.ok);
-    EXPECT_TRUE(s.pieces.empty()) << path;
-  }
-  if (!root) {
-    EXPECT_TRUE(Stream(dir / "locked", Flink32Profile()).pieces.empty());
-  }
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* cause;
+  };
+  std::vector<Case> cases = {
+      {dir / "missing", "No such file or directory"},
+      {dir / "sub", "Is a directory"},
+      {"/dev/null", kNotRegularFile},
+      {"/dev/zero", kNotRegularFile},
+      {dir / "fifo", kNotRegularFile},  // opening it does not wait for a writer
+      {dir / "missing/x", "No such file or directory"},
+  };
+  auto expect_refused = [](const Case& c) {
+    Streamed s = Stream(c.path, Flink32Profile());
+    EXPECT_EQ(s.result.status, StreamStatus::ReadFailed) << c.path;
+    EXPECT_EQ(s.result.cause, c.cause) << c.path;
+    EXPECT_TRUE(s.pieces.empty()) << c.path;
+  };
+  for (const Case& c : cases) expect_refused(c);
+  if (!sendclient_testing::RunWithoutPermissionOverride([&] {
+        expect_refused({dir / "locked", "Permission denied"});
+      }))
+    std::cerr << sendclient_testing::kPermissionCaseSkipped;
+}
+
+TEST(StreamAttachmentTest, AReadErrorStopsThePartWithoutItsDelimiter) {
+  // A regular file whose first read fails: this process's memory at address 0.
+  Streamed s = Stream("/proc/self/mem", Flink32Profile());
+  EXPECT_EQ(s.result.status, StreamStatus::ReadFailed);
+  EXPECT_EQ(s.result.cause, "Input/output error");
+  EXPECT_EQ(s.all(), PartHeader("mem"));
 }
 
 TEST(StreamAttachmentTest, StopsWhenAPieceCannotBeSent) {
@@ -134,8 +161,10 @@ TEST(StreamAttachmentTest, StopsWhenAPieceCannotBeSent) {
   ComposeBuffer buffer;
   buffer.Take(65536);
   int sent = 0;
-  EXPECT_FALSE(StreamAttachment(dir / "f", "1.1", buffer, 65000,
-                                [&](std::string_view) { return ++sent < 2; }));
+  EXPECT_EQ(StreamAttachment(dir / "f", "1.1", buffer, 65000,
+                             [&](std::string_view) { return ++sent < 2; })
+                .status,
+            StreamStatus::SendFailed);
   EXPECT_EQ(sent, 2);
 }
 

@@ -6,7 +6,8 @@ byte for byte. Then the same through the secured listeners: STARTTLS with a logi
 port 587 and TLS with a login on port 465 (the certificate trusted through CAFile, the
 password once stored and once given by a password command), and the refusals: a wrong
 password (535), security None against the STARTTLS-only listener (530), a certificate
-that is not trusted (refused before the message). Exits 77 (skipped) when no server
+that is not trusted (refused before the message), and an attachment that cannot be read
+(refused before connecting). Exits 77 (skipped) when no server
 answers or the Maildir is unreadable; the secured part is skipped, with a note, when
 its listeners or the set-up's login file are not there."""
 
@@ -198,15 +199,15 @@ def secured_login():
         return None
 
 
-def refused(tovikctl, build, work, mail_user, box, secured, label, expected):
+def refused(tovikctl, build, work, mail_user, box, secured, label, expected, extra=()):
     """A send that must exit 1 with `expected` in its message, and deliver nothing."""
     config_home = os.path.join(work, build + "-" + label)
     write_settings(config_home, build, mail_user, secured)
     token = "tovik-refused-%s-%s-%d" % (build, label, os.getpid())
     env = dict(os.environ, XDG_CONFIG_HOME=config_home)
     done = subprocess.run([tovikctl, "send", "--build", build, "--to", mail_user,
-                           "--subject", token], env=env, capture_output=True, text=True,
-                          timeout=120)
+                           "--subject", token] + list(extra), env=env, capture_output=True,
+                          text=True, timeout=120)
     check(done.returncode == 1, "%s %s: exit %d, %s" % (build, label, done.returncode,
                                                        done.stderr))
     check(expected in done.stderr, "%s %s: %r not in %r" % (build, label, expected,
@@ -253,6 +254,8 @@ def main():
         try:
             for build in ("flink32", "flink16"):
                 run_build(args.tovikctl, build, box, work, mail_user)
+                refused(args.tovikctl, build, work, mail_user, box, {}, "unreadable-attachment",
+                        "cannot be read", ("--attach", os.path.join(work, "no-such-file")))
             login = secured_login()
             if not (server_answers(587) and login):
                 print("NOTE: secured listeners or %s/login missing: secured sends not tried "

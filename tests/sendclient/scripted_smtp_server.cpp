@@ -131,12 +131,15 @@ ScriptedSmtpServer::ScriptedSmtpServer(Script script) : script_(std::move(script
   socklen_t len = sizeof addr;
   ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
   port_ = ntohs(addr.sin_port);
+  ::pipe(wake_);
   thread_ = std::thread([this] { Serve(); });
 }
 
 ScriptedSmtpServer::~ScriptedSmtpServer() {
   if (thread_.joinable()) thread_.join();
   ::close(listen_fd_);
+  ::close(wake_[0]);
+  ::close(wake_[1]);
 }
 
 std::string ScriptedSmtpServer::Received() {
@@ -145,10 +148,18 @@ std::string ScriptedSmtpServer::Received() {
   return received_;
 }
 
+bool ScriptedSmtpServer::ConnectionMade() {
+  ::write(wake_[1], "x", 1);
+  if (thread_.joinable()) thread_.join();
+  return connected_;
+}
+
 void ScriptedSmtpServer::Serve() {
-  if (!Readable(listen_fd_)) return;
+  pollfd waits[2] = {{listen_fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  if (::poll(waits, 2, kWaitMs) <= 0 || !(waits[0].revents & POLLIN)) return;
   int fd = ::accept(listen_fd_, nullptr, nullptr);
   if (fd < 0) return;
+  connected_ = true;
   Session(fd);
   ::close(fd);
 }

@@ -55,6 +55,9 @@ class ScriptedSmtpServer {
   std::uint16_t port() const { return port_; }
   // Waits for the session to end (the client closed) and gives every byte received.
   std::string Received();
+  // Whether a client connected: stops waiting for one that has not come (a session that
+  // came is waited for, as by Received()).
+  bool ConnectionMade();
 
   static std::vector<std::string> DefaultReply(const std::string& line);
   static std::vector<std::string> DefaultAuth(const std::string& line, int step);
@@ -69,6 +72,8 @@ class ScriptedSmtpServer {
 
   Script script_;
   int listen_fd_ = -1;
+  int wake_[2] = {-1, -1};  // written by ConnectionMade() to end the wait for a client
+  bool connected_ = false;
   std::uint16_t port_ = 0;
   std::thread thread_;
   std::mutex mutex_;

@@ -29,6 +29,7 @@ class FixedClock : public platform::Clock {
 };
 
 constexpr const char* kPassword = "s3cret";
+constexpr const char* kHostName = "ws1.example.org";   // this machine's name in EHLO
 constexpr const char* kPlainAnn = "AGFubgBzM2NyZXQ=";  // NUL "ann" NUL "s3cret"
 
 // What a test must never find in a message or in what it quotes.
@@ -52,6 +53,7 @@ class SecureSendTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("TZ", "UTC0", 1);
     testing_support::WriteFile(dir_ / "ca.pem", authority_->certificate_pem());
+    testing_support::WriteFile(dir_ / "a.txt", "A");
     settings.CAFile = dir_ / "ca.pem";
   }
   void TearDown() override { ::unsetenv("TZ"); }
@@ -76,6 +78,7 @@ class SecureSendTest : public ::testing::Test {
     env.write_timeout_ms = 2000;
     env.handshake_timeout_ms = 1000;
     env.password_command_timeout_ms = 5000;
+    env.host_name = [] { return std::string(kHostName); };
     details = {};
     SendOutcome outcome = SendMail(settings, message, env, &details);
     if (auto box = OutcomeMessage(outcome, profile, details)) {
@@ -125,19 +128,20 @@ TEST_F(SecureSendTest, SpeaksEhloStartTlsAndAuthByteForByteInBothBuilds) {
   const std::string login_only = "250-x\r\n250 AUTH=LOGIN\r\n";
   const Case cases[] = {
       {"STARTTLS with PLAIN", "STARTTLS", "ann", kPassword, secured_ehlo.c_str(),
-       std::string("EHLO ann@x.org\r\nSTARTTLS\r\nEHLO ann@x.org\r\nAUTH PLAIN ") + kPlainAnn +
-           "\r\nMAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\n"},
+       std::string("EHLO ws1.example.org\r\nSTARTTLS\r\nEHLO ws1.example.org\r\nAUTH PLAIN ") +
+           kPlainAnn + "\r\nMAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\n"},
       {"STARTTLS with LOGIN only", "starttls", "ann", kPassword, login_only.c_str(),
-       "EHLO ann@x.org\r\nSTARTTLS\r\nEHLO ann@x.org\r\nAUTH LOGIN\r\nYW5u\r\nczNjcmV0\r\n"
+       "EHLO ws1.example.org\r\nSTARTTLS\r\nEHLO ws1.example.org\r\n"
+       "AUTH LOGIN\r\nYW5u\r\nczNjcmV0\r\n"
        "MAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\n"},
       {"STARTTLS without a login", "STARTTLS", "", "", secured_ehlo.c_str(),
-       "EHLO ann@x.org\r\nSTARTTLS\r\nEHLO ann@x.org\r\nMAIL FROM:<ann@x.org>\r\n"
+       "EHLO ws1.example.org\r\nSTARTTLS\r\nEHLO ws1.example.org\r\nMAIL FROM:<ann@x.org>\r\n"
        "RCPT TO:<c@y.org>\r\n"},
       {"TLS with PLAIN", "TLS", "ann", kPassword, secured_ehlo.c_str(),
-       std::string("EHLO ann@x.org\r\nAUTH PLAIN ") + kPlainAnn +
+       std::string("EHLO ws1.example.org\r\nAUTH PLAIN ") + kPlainAnn +
            "\r\nMAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\n"},
       {"TLS with a non-ASCII password", "TLS", "ann", latin1_password, login_only.c_str(),
-       "EHLO ann@x.org\r\nAUTH LOGIN\r\nYW5u\r\n" + Base64Text(latin1_password) +
+       "EHLO ws1.example.org\r\nAUTH LOGIN\r\nYW5u\r\n" + Base64Text(latin1_password) +
            "\r\nMAIL FROM:<ann@x.org>\r\nRCPT TO:<c@y.org>\r\n"},
   };
   TempDir files;
@@ -194,7 +198,8 @@ TEST_F(SecureSendTest, RefusalsEndTheSendWithTheServersTextAndNothingClaimedSent
        SendOutcome::AuthenticationFailed, "did not end", "*\r\nQUIT\r\n"},
       {"no STARTTLS offered", "STARTTLS",
        with(Tls(), [](auto& s) { s.ehlo = "250-x\r\n250 AUTH PLAIN\r\n"; }),
-       SendOutcome::StartTlsNotOffered, "does not offer STARTTLS", "EHLO ann@x.org\r\nQUIT\r\n"},
+       SendOutcome::StartTlsNotOffered, "does not offer STARTTLS",
+       "EHLO ws1.example.org\r\nQUIT\r\n"},
       {"STARTTLS refused", "STARTTLS",
        with(Tls(),
             [](auto& s) {
@@ -207,10 +212,10 @@ TEST_F(SecureSendTest, RefusalsEndTheSendWithTheServersTextAndNothingClaimedSent
        SendOutcome::ServerRejected, "454 4.7.0 TLS not available", "STARTTLS\r\nQUIT\r\n"},
       {"no AUTH offered", "STARTTLS",
        with(Tls(), [](auto& s) { s.ehlo_secured = "250-x\r\n250 AUTH CRAM-MD5\r\n"; }),
-       SendOutcome::AuthNotOffered, "AUTH PLAIN or AUTH LOGIN", "EHLO ann@x.org\r\nQUIT\r\n"},
+       SendOutcome::AuthNotOffered, "AUTH PLAIN or AUTH LOGIN", "EHLO ws1.example.org\r\nQUIT\r\n"},
       {"EHLO refused", "TLS",
        with(Tls(true), [](auto& s) { s.ehlo = s.ehlo_secured = "502 5.5.1 no\r\n"; }),
-       SendOutcome::ServerRejected, "502 5.5.1 no", "EHLO ann@x.org\r\nQUIT\r\n"},
+       SendOutcome::ServerRejected, "502 5.5.1 no", "EHLO ws1.example.org\r\nQUIT\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +223,7 @@ TEST_F(SecureSendTest, RefusalsEndTheSendWithTheServersTextAndNothingClaimedSent
     settings.AuthUser = "ann";
     settings.AuthPassword = kPassword;
     ScriptedSmtpServer server(c.script);
-    OutgoingMessage message{"c@y.org", "Hi", "t", {"/no/such"}};
+    OutgoingMessage message{"c@y.org", "Hi", "t", {dir_ / "a.txt"}};
     EXPECT_EQ(Send(server, message), c.outcome);
     std::string received = server.Received();
     EXPECT_NE(shown.find(c.in_message), std::string::npos) << shown;
@@ -277,7 +282,7 @@ TEST_F(SecureSendTest, CertificateFailuresEndTheSendBeforeAnythingOfTheMessage) 
       OutgoingMessage message{"c@y.org", "Hi", "t", {}};
       EXPECT_EQ(Send(server, message), SendOutcome::SecureConnectionFailed);
       EXPECT_NE(shown.find(c.in_message), std::string::npos) << shown;
-      EXPECT_EQ(server.Received(), implicit ? "" : "EHLO ann@x.org\r\nSTARTTLS\r\n");
+      EXPECT_EQ(server.Received(), implicit ? "" : "EHLO ws1.example.org\r\nSTARTTLS\r\n");
       EXPECT_FALSE(server.secured());
     }
   }
@@ -320,7 +325,7 @@ TEST_F(SecureSendTest, ServersThatSpoilTheHandshakeGiveAClearOutcomeInTime) {
     auto script = Tls(c.implicit);
     script.tls_fault = c.fault;
     ScriptedSmtpServer server(script);
-    OutgoingMessage message{"c@y.org", "Hi", "t", {"/no/such"}};
+    OutgoingMessage message{"c@y.org", "Hi", "t", {dir_ / "a.txt"}};
     EXPECT_EQ(Send(server, message), SendOutcome::SecureConnectionFailed);
     EXPECT_NE(shown.find(c.in_message), std::string::npos) << shown;
     std::string received = server.Received();

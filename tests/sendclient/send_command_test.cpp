@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sendclient/client_settings.h"
+#include "sendclient/ehlo_domain.h"
 #include "tests/sendclient/scripted_smtp_server.h"
 #include "tests/sendclient/test_certificates.h"
 #include "tests/support/temp_dir.h"
@@ -28,10 +29,12 @@ TEST(SendCommandTest, SecuredSendsExitWithTheirOutcome) {
     std::vector<std::pair<const char*, std::string>> settings;  // beside the five
     bool refuse_login;
     int exit_code;
-    std::string err_start;  // stderr begins with this
-    const char* received_start;
+    std::string err_start;       // stderr begins with this
+    std::string received_start;  // empty: no server
   };
   const std::string ca = files / "ca.pem";
+  // tovikctl names this machine as it finds it; the server listens on 127.0.0.1.
+  const std::string ehlo = "EHLO " + EhloDomain(LocalFullyQualifiedName(), "127.0.0.1") + "\r\n";
   const Case cases[] = {
       {"defaults", {}, false, 0, "", "HELO ann@x.org\r\nMAIL FROM:<ann@x.org>\r\n"},
       {"STARTTLS with a login",
@@ -39,31 +42,31 @@ TEST(SendCommandTest, SecuredSendsExitWithTheirOutcome) {
        false,
        0,
        "",
-       "EHLO ann@x.org\r\nSTARTTLS\r\nEHLO ann@x.org\r\nAUTH PLAIN AGFubgBzM2NyZXQ=\r\n"},
+       ehlo + "STARTTLS\r\n" + ehlo + "AUTH PLAIN AGFubgBzM2NyZXQ=\r\n"},
       {"wrong password",
        {{"Security", "STARTTLS"}, {"AuthUser", "ann"}, {"AuthPassword", "s3cret"}, {"CAFile", ca}},
        true,
        1,
        "Authentication Failed: ",
-       "EHLO ann@x.org\r\nSTARTTLS\r\n"},
+       ehlo + "STARTTLS\r\n"},
       {"untrusted certificate",
        {{"Security", "STARTTLS"}},
        false,
        1,
        "Secure Connection Failed: ",
-       "EHLO ann@x.org\r\nSTARTTLS\r\n"},
+       ehlo + "STARTTLS\r\n"},
       {"certificate check off",
        {{"Security", "STARTTLS"}, {"TLSCertificateCheck", "No"}},
        false,
        0,
        "Certificate Check Off: ",
-       "EHLO ann@x.org\r\nSTARTTLS\r\nEHLO"},
+       ehlo + "STARTTLS\r\n" + ehlo},
       {"login over a plain connection",
        {{"AuthUser", "ann"}, {"AuthPassword", "s3cret"}},
        false,
        1,
        "Insecure Connection: ",
-       nullptr},
+       ""},
   };
   for (const char* build : {"flink32", "flink16"}) {
     for (const Case& c : cases) {
@@ -77,7 +80,8 @@ TEST(SendCommandTest, SecuredSendsExitWithTheirOutcome) {
         script.auth = [](const std::string&, int) {
           return std::vector<std::string>{"535 5.7.8 authentication failed\r\n"};
         };
-      auto server = c.received_start ? std::make_unique<ScriptedSmtpServer>(script) : nullptr;
+      auto server =
+          !c.received_start.empty() ? std::make_unique<ScriptedSmtpServer>(script) : nullptr;
       auto store = OpenClientStore(*FindBuildProfile(build));
       ClientSettings s{"localhost", "Ann Lee", "ann@x.org", "x.org",
                        std::to_string(server ? server->port() : 1)};
@@ -90,7 +94,7 @@ TEST(SendCommandTest, SecuredSendsExitWithTheirOutcome) {
       EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
       if (server) {
         std::string received = server->Received();
-        EXPECT_EQ(received.substr(0, strlen(c.received_start)), c.received_start);
+        EXPECT_EQ(received.substr(0, c.received_start.size()), c.received_start);
         EXPECT_EQ(received.find("DATA") != std::string::npos, c.exit_code == 0);
       }
     }

@@ -64,7 +64,7 @@ TEST_F(SendMailTest, SendsTheMultipartMessageAndReleasesTheAttachments) {
   TempDir dir;
   testing_support::WriteFile(dir / "a.txt", "AB");
   ScriptedSmtpServer server({});
-  OutgoingMessage message{"c@y.org", "Hi", "text", {dir / "gone.txt", dir / "a.txt"}};
+  OutgoingMessage message{"c@y.org", "Hi", "text", {dir / "a.txt"}};
   EXPECT_EQ(Send(server, message, Flink16Profile()), SendOutcome::Sent);
   std::string id = kId;
   std::string header = Header("c@y.org");
@@ -126,6 +126,8 @@ TEST_F(SendMailTest, RejectionEndsTheSendQuotingTheReply) {
       {"data", "DATA", "451 later\r\n", "DATA", "RSET\r\nQUIT\r\n"},
       {"end of data", ".", "552 too big\r\n", "", "QUIT\r\n"},
   };
+  TempDir files;
+  testing_support::WriteFile(files / "a.txt", "A");
   for (const auto& c : cases) {
     ScriptedSmtpServer::Script script;
     std::string verb = c.verb, reply = c.reply;
@@ -135,7 +137,7 @@ TEST_F(SendMailTest, RejectionEndsTheSendQuotingTheReply) {
       return ScriptedSmtpServer::DefaultReply(line);
     };
     ScriptedSmtpServer server(script);
-    OutgoingMessage message{"b@y.org c@y.org", "Hi", "t", {"/no/such"}};
+    OutgoingMessage message{"b@y.org c@y.org", "Hi", "t", {files / "a.txt"}};
     EXPECT_EQ(Send(server, message), SendOutcome::ServerRejected) << c.name;
     std::string received = server.Received();
     std::string expected_tail = std::string(c.tail);
