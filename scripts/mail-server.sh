@@ -99,6 +99,9 @@ secured=(
   "smtpd_client_restrictions=permit_sasl_authenticated,reject"
   "smtpd_relay_restrictions=permit_sasl_authenticated,reject"
   "smtpd_recipient_restrictions=permit_sasl_authenticated,reject"
+  # As submission servers do: EHLO must name a domain (or an address literal).
+  "smtpd_helo_required=yes"
+  "smtpd_helo_restrictions=reject_invalid_helo_hostname,reject_non_fqdn_helo_hostname"
 )
 postconf -M "submission/inet=submission inet n - n - - smtpd" \
   "submissions/inet=submissions inet n - n - - smtpd" >>"$LOG" 2>&1 ||
