@@ -1,11 +1,16 @@
 #include "apps/tovikctl/account_fields.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "admin/accounts/file_warnings.h"
 #include "admin/accounts/mailbox_name.h"
+#include "admin/accounts/mailbox_step.h"
 #include "apps/tovikctl/json_text.h"
+#include "apps/tovikctl/locale_text.h"
+#include "apps/tovikctl/site_edit.h"
 
 namespace tovikctl {
 
@@ -31,14 +36,11 @@ void TypeAccountFields(P& page, const AccountFields& f) {
   text(P::kIdPrintQueue, f.print_queue);
 }
 
-const char* FieldWithLineBreak(const AccountFields& f) {
-  const std::pair<const char*, const std::optional<std::string>*> texts[] = {
-      {"full name", &f.full_name},        {"password", &f.password},
-      {"mail store", &f.mail_store},      {"notify name", &f.notify_name},
-      {"forward address", &f.forward_to}, {"print queue", &f.print_queue}};
-  for (const auto& [name, value] : texts)
-    if (*value && HoldsLineBreak(**value)) return name;
-  return nullptr;
+std::vector<std::pair<const char*, const std::optional<std::string>*>> TextFields(
+    const AccountFields& f) {
+  return {{"full name", &f.full_name},        {"password", &f.password},
+          {"mail store", &f.mail_store},      {"notify name", &f.notify_name},
+          {"forward address", &f.forward_to}, {"print queue", &f.print_queue}};
 }
 
 bool MailStoreRefused(const std::string& login, const AccountFields& f, std::string& title,
@@ -47,6 +49,36 @@ bool MailStoreRefused(const std::string& login, const AccountFields& f, std::str
   tovik::Warning w = tovik::MailboxNameWarning(login, *f.mail_store);
   title = w.title;
   text = w.text;
+  return true;
+}
+
+namespace {
+
+// "Create File Failed: The mailbox directory ... could not be created: CAUSE.", the
+// account's texts shown in the locale's character set.
+bool RefuseMailbox(SiteEdit& s, const std::string& login, const std::string& name, int error) {
+  tovik::Warning w = tovik::MailboxNotMadeWarning(
+      FileBytesToText(login), s.admin().app().dirs().users + FileBytesToText(name),
+      std::strerror(error));
+  return s.Refuse(w.title, w.text);
+}
+
+}  // namespace
+
+bool MailboxAccepted(SiteEdit& s, const tovik::UserAccount& account) {
+  const std::string& name = account.mailbox_directory;
+  if (!tovik::IsPlainMailboxName(name)) {
+    tovik::Warning w =
+        tovik::MailboxNameWarning(FileBytesToText(account.login_name), FileBytesToText(name));
+    return s.Refuse(w.title, w.text);
+  }
+  int error = tovik::MailboxBlocked(s.admin().app().dirs().users, name);
+  return error == 0 || RefuseMailbox(s, account.login_name, name, error);
+}
+
+bool MailStoreTooLong(SiteEdit& s, const std::string& login, const AccountFields& f) {
+  if (!f.mail_store || f.mail_store->size() <= tovik::kMailboxNameLimit) return false;
+  RefuseMailbox(s, login, *f.mail_store, ENAMETOOLONG);
   return true;
 }
 

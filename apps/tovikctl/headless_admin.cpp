@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "admin/sheet/admin_pages.h"
+#include "apps/tovikctl/base_directory.h"
 #include "ui/data_exchange.h"
 
 namespace tovikctl {
@@ -18,7 +19,7 @@ std::string FormatMessageLine(const std::string& title, const std::string& text)
 }
 
 HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create)
-    : store_(platform::OpenMemoryStore()), create_(create) {
+    : store_(platform::OpenMemoryStore()), base_dir_(base_dir), create_(create) {
   store_->SetString(tovik::kRegistrySection, tovik::kRegistryValue, base_dir);
   app_ = std::make_unique<tovik::AdminApp>(ui_, *store_, tovik::CreateAdminPages());
 
@@ -58,7 +59,9 @@ HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create)
   });
 }
 
-bool HeadlessAdmin::SetUp() { return app_->ReadRegistry() && app_->DirectorySetup(); }
+bool HeadlessAdmin::SetUp() {
+  return CheckBaseDirectory(base_dir_, create_) && app_->ReadRegistry() && app_->DirectorySetup();
+}
 
 bool HeadlessAdmin::RunSheet(const std::function<void(ui::PropertySheet&)>& with_sheet,
                              bool press_ok) {
