@@ -96,9 +96,11 @@ bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings
     warnings.insert(warnings.end(), filling.begin(), filling.end());
     return welcomed;
   }
-  int error = LastError();
   // The place was taken meanwhile. A directory made there by another program gets the
-  // message in place, as it always did.
+  // message in place, as it always did; anything else there is named as a dry run and
+  // MailboxBlocked name it.
+  struct stat st;
+  int error = ::lstat(mailbox.c_str(), &st) == 0 ? EEXIST : LastError();
   if (platform::DirectoryPresent(mailbox))
     return WriteWelcome(account, mailbox + platform::kSeparator, warnings);
   return NotMade(account, mailbox, error, warnings);

@@ -10,8 +10,7 @@ namespace {
 
 constexpr char kName[] = "encode";
 
-constexpr char kMsgNoPasswordInput[] =
-    "standard input holds no password (nothing could be read)";
+constexpr char kMsgNoPasswordInput[] = "standard input holds no password (nothing could be read)";
 constexpr char kMsgEmptyPasswordInput[] = "the password read from standard input is empty";
 
 // A password given as "-" is read from the first line of standard input, so that it

@@ -113,7 +113,9 @@ CommandRegistration reg({
     "files' bytes, each shown as the Latin-1 character of the same number.\n"
     "docs/configuration-document.md and its JSON Schema describe every field.\n\n"
     "  --output FILE   write the document to FILE, readable by its owner only (mode\n"
-    "                  0600: it holds password forms) instead of standard output\n\n"
+    "                  0600: it holds password forms) instead of standard output;\n"
+    "                  FILE must be a regular file or new (a FIFO, a device or a\n"
+    "                  directory is refused)\n\n"
     "Exit status: 0 success, 1 failed, 2 a wrong command line.",
     &RunExport,
 });

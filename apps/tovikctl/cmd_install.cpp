@@ -48,7 +48,8 @@ int Run(const tovikctl::Args& args) {
   std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.rfind("--", 0) == 0 && !tovikctl::FirstTime(given, a, kName)) return tovikctl::kUsageError;
+    if (a.rfind("--", 0) == 0 && !tovikctl::FirstTime(given, a, kName))
+      return tovikctl::kUsageError;
     if (a == "--source") {
       if (!tovikctl::TakeValue(args, i, a, source, kName)) return tovikctl::kUsageError;
       have_source = true;

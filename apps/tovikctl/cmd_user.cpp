@@ -181,8 +181,8 @@ int List(const std::string& base, bool json) {
     for (const auto& a : accounts) {
       out += text(a.login_name) + "\t" + text(a.full_name) + "\t" + text(a.mailbox_directory) +
              "\t" + yn(a.enabled) + "\t" + yn(a.remote_update) + "\t" + yn(a.network_notify) +
-             "\t" + text(a.notify_name) + "\t" + yn(a.forwarding) + "\t" +
-             text(a.forward_address) + "\t" + yn(a.keep_copy) + "\t" + text(a.print_queue) + "\n";
+             "\t" + text(a.notify_name) + "\t" + yn(a.forwarding) + "\t" + text(a.forward_address) +
+             "\t" + yn(a.keep_copy) + "\t" + text(a.print_queue) + "\n";
     }
     std::cout << out;
     return 0;
@@ -251,7 +251,11 @@ CommandRegistration reg({
     "presses Remove. Then OK: USERS.DAT is written, new mailboxes get their welcome\n"
     "message, merged update files are removed, and ~reset.tmp is created; the files of\n"
     "the other pages stay as they are. A password given on the command line can be seen\n"
-    "by other users of the machine: '--password -' reads it from standard input instead.\n\n"
+    "by other users of the machine: '--password -' reads it from standard input instead\n"
+    "(no line there, or an empty one, is refused). A new mailbox that could not be made\n"
+    "(no plain name, over 255 bytes, a file in its place, Users not writable) refuses the\n"
+    "command before anything is written. Texts are taken in the locale's character set\n"
+    "and stored as Latin-1; TAB, CR, LF and NUL are refused.\n\n"
     "list prints one line per account, the fields separated by tabs (login, full name,\n"
     "mail store, enabled, user update, notify, notify name, forward, forward to, keep\n"
     "copy, print queue); --json prints an array of objects with those fields (no\n"

@@ -73,8 +73,8 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& code) {
 
 // Converts with iconv. With `substitute`, an input character that has no form in `to`
 // gives '?' (the input is UTF-8 then); otherwise it fails the conversion.
-bool Convert(const std::string& to, const std::string& from, std::string_view in,
-             std::string& out, bool substitute) {
+bool Convert(const std::string& to, const std::string& from, std::string_view in, std::string& out,
+             bool substitute) {
   out.clear();
   iconv_t cd = ::iconv_open(to.c_str(), from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
@@ -86,7 +86,8 @@ bool Convert(const std::string& to, const std::string& from, std::string_view in
   while (ok) {
     char* dst = buffer;
     size_t room = sizeof buffer;
-    size_t r = left > 0 ? ::iconv(cd, &src, &left, &dst, &room) : ::iconv(cd, nullptr, nullptr, &dst, &room);
+    size_t r = left > 0 ? ::iconv(cd, &src, &left, &dst, &room)
+                        : ::iconv(cd, nullptr, nullptr, &dst, &room);
     int error = errno;
     out.append(buffer, static_cast<size_t>(dst - buffer));
     if (r != static_cast<size_t>(-1)) {
@@ -137,7 +138,9 @@ bool Utf8ToLatin1(std::string_view text, std::string& bytes, std::string& proble
     }
     if (code > 0xFF) {
       // A secret's characters are not shown, not even the one refused.
-      std::string character = secret ? "a character" : Utf8ToLocale(text.substr(i, length), charset) + " (" + CodePoint(code) + ")";
+      std::string character =
+          secret ? "a character"
+                 : Utf8ToLocale(text.substr(i, length), charset) + " (" + CodePoint(code) + ")";
       problem = "holds " + character + ", which has no Latin-1 (ISO-8859-1) form";
       return false;
     }

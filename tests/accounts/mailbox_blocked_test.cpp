@@ -35,10 +35,10 @@ TEST(MailboxBlocked, NamesWhatStandsInTheWay) {
     std::string name;
     int error;
   } cases[] = {
-      {"ann", 0},                                      // there
-      {"bob", 0},                                      // there in another case
-      {"new", 0},                                      // can be made
-      {std::string(kMailboxNameLimit, 'n'), 0},        // at the limit
+      {"ann", 0},                                // there
+      {"bob", 0},                                // there in another case
+      {"new", 0},                                // can be made
+      {std::string(kMailboxNameLimit, 'n'), 0},  // at the limit
       {std::string(kMailboxNameLimit + 1, 'n'), ENAMETOOLONG},
       {"file", EEXIST},
       {"dangling", EEXIST},
@@ -93,8 +93,7 @@ TEST(MailboxStepNames, OverTheLimitWarnsWithTheCause) {
   MailboxStep step(users.path(), {true, ""});
   EXPECT_FALSE(step.Run(Account(name), warnings));
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0],
-            MailboxNotMadeWarning("ann", users / name, std::strerror(ENAMETOOLONG)));
+  EXPECT_EQ(warnings[0], MailboxNotMadeWarning("ann", users / name, std::strerror(ENAMETOOLONG)));
   EXPECT_TRUE(warnings[0].not_written);
   EXPECT_TRUE(std::filesystem::is_empty(users.path()));
 }

@@ -137,7 +137,7 @@ TEST_F(MailboxStepTest, MailboxThatCannotBeMadeWarnsWithAccountPathAndCause) {
   std::vector<Warning> warnings;
   Run(Ann(), {true, ""}, &warnings);
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], MailboxNotMadeWarning("ann", dir_ / "ANN", "Not a directory"));
+  EXPECT_EQ(warnings[0], MailboxNotMadeWarning("ann", dir_ / "ANN", "File exists"));
 }
 
 TEST_F(MailboxStepTest, MessageFileFailureWarnsAndRemovesTheLock) {

@@ -40,7 +40,8 @@ const Edit kEdits[] = {
     {{"user", "add", "zoë", "--full-name", "Zoë Ünal", "--forward-to", "zoë@müller.example"},
      {"user", "add", "zo\xeb", "--full-name", "Zo\xeb \xdcnal", "--forward-to",
       "zo\xeb@m\xfcller.example"}},
-    {{"user", "set", "ZOë", "--print-queue", "Qü"}, {"user", "set", "ZO\xeb", "--print-queue", "Q\xfc"}},
+    {{"user", "set", "ZOë", "--print-queue", "Qü"},
+     {"user", "set", "ZO\xeb", "--print-queue", "Q\xfc"}},
     {{"alias", "add", "café", "zoë"}, {"alias", "add", "caf\xe9", "zo\xeb"}},
     {{"option", "set", "PrimaryDomain=müller.example"},
      {"option", "set", "PrimaryDomain=m\xfcller.example"}},
@@ -66,7 +67,8 @@ TEST(CommandLineText, Utf8IsStoredAsTheLatin1BytesAScriptGives) {
 TEST(CommandLineText, ListsPrintTheLocalesFormAndJsonStaysAsItIs) {
   Site site;
   for (const auto& e : kEdits) ASSERT_EQ(site.Run(e.latin1, kC).exit_code, 0);
-  const std::string row_utf8 = "zoë\tZoë Ünal\tzoë\tyes\tno\tno\t\tno\tzoë@müller.example\tno\tQü\n";
+  const std::string row_utf8 =
+      "zoë\tZoë Ünal\tzoë\tyes\tno\tno\t\tno\tzoë@müller.example\tno\tQü\n";
   const std::string row_latin1 =
       "zo\xeb\tZo\xeb \xdcnal\tzo\xeb\tyes\tno\tno\t\tno\tzo\xeb@m\xfcller.example\tno\tQ\xfc\n";
   EXPECT_EQ(site.Run({"user", "list"}, kUtf8).out, row_utf8);
@@ -111,8 +113,8 @@ TEST(CommandLineText, TesterAndEncoderTakeTheFilesBytes) {
 TEST(CommandLineText, OtherCharacterSetsAreConverted) {
   TempDir locales;
   const std::string name = "en_US.ISO-8859-15";
-  std::string make = "localedef -i en_US -f ISO-8859-15 " + locales.path() + name +
-                     " >/dev/null 2>&1";
+  std::string make =
+      "localedef -i en_US -f ISO-8859-15 " + locales.path() + name + " >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0 || !PathExists(locales / name))
     GTEST_SKIP() << "no ISO-8859-15 locale could be made";
   const std::vector<std::string> latin9 = {"LOCPATH=" + locales.path(), "LC_ALL=" + name};

@@ -94,8 +94,9 @@ std::vector<Hostile> Cases() {
        "tovikctl user: the login name 'zo\\xe9' is not valid UTF-8.\n",
        "",
        kUtf8},
-      {{"user", "add", "a\xc0\xaf"
-                       "b"},  // '/' in an overlong form
+      {{"user", "add",
+        "a\xc0\xaf"
+        "b"},  // '/' in an overlong form
        1,
        "tovikctl user: the login name 'a\\xc0\\xafb' is not valid UTF-8.\n",
        "",
@@ -119,7 +120,12 @@ std::vector<Hostile> Cases() {
       {{"user", "add", "x", "--base", "SITE", "--base", "SITE"},
        2,
        "tovikctl user: --base is given twice\n"},
-      {{"user", "list", "--json", "--json"}, 2, "tovikctl user: --json is given twice\n", "", {}, false},
+      {{"user", "list", "--json", "--json"},
+       2,
+       "tovikctl user: --json is given twice\n",
+       "",
+       {},
+       false},
       {{"user", "add", "x", "--enabled", "yes", "--enabled", "no"},
        2,
        "tovikctl user: --enabled is given twice\n"},
@@ -195,8 +201,8 @@ class HostileCommandLines : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(RunTovikctl({"apply", "--base", site_.path(), "--create"}).exit_code, 0);
     ASSERT_EQ(RunTovikctl({"user", "add", "alice", "--base", site_.path()}).exit_code, 0);
-    ASSERT_EQ(RunTovikctl({"alias", "add", "postmaster", "alice", "--base", site_.path()}).exit_code,
-              0);
+    ASSERT_EQ(
+        RunTovikctl({"alias", "add", "postmaster", "alice", "--base", site_.path()}).exit_code, 0);
     WriteFile(site_ / "Users/f", "a file where a mailbox would go");
   }
   TempDir site_;
