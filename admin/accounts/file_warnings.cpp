@@ -9,6 +9,13 @@ Warning MailboxNameWarning(std::string_view login_name, std::string_view directo
                                  "message and update file were not touched."};
 }
 
+Warning MailboxNotMadeWarning(std::string_view login_name, std::string_view path,
+                              std::string_view cause) {
+  return {kCreateFileFailedTitle, "The mailbox directory \"" + std::string(path) +
+                                      "\" of account " + std::string(login_name) +
+                                      " could not be created: " + std::string(cause) + "."};
+}
+
 Warning SubscriptionsCutShortWarning() {
   return {kReadFileTitle,
           "Subscrbe.dat holds a line of 1024 or more characters. The subscription changes "

@@ -18,6 +18,11 @@ inline constexpr char kMessageFileFailedText[] =
 
 inline constexpr char kMailboxNameTitle[] = "Mailbox Directory Refused";
 
+// The mailbox directory `path` of an account could not be made; `cause` says why (the
+// system's text for the error).
+Warning MailboxNotMadeWarning(std::string_view login_name, std::string_view path,
+                              std::string_view cause);
+
 // The mailbox directory is not one plain name inside the users directory.
 Warning MailboxNameWarning(std::string_view login_name, std::string_view directory);
 

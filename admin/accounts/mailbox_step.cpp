@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "admin/accounts/mailbox_name.h"
 #include "admin/accounts/welcome_message.h"
@@ -36,7 +37,36 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
   return ::close(fd) == 0 && ok;
 }
 
+// The reason the directory operation just failed gave. A dry run's plan refuses a
+// directory only where something already is.
+int LastError() {
+  if (platform::WritePlanActive() || errno == 0) return EEXIST;
+  return errno;
+}
+
+bool NotMade(const UserAccount& account, const std::string& mailbox, int error,
+             std::vector<Warning>& warnings) {
+  warnings.push_back(MailboxNotMadeWarning(account.login_name, mailbox, std::strerror(error)));
+  warnings.back().not_written = true;
+  return false;
+}
+
 }  // namespace
+
+int MailboxBlocked(const std::string& users_dir, const std::string& name) {
+  if (name.size() > kMailboxNameLimit) return ENAMETOOLONG;
+  const std::string path = users_dir + name;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  int reason = 0;
+  if (::lstat(path.c_str(), &st) == 0)
+    reason = EEXIST;
+  else if (::access(users_dir.c_str(), W_OK | X_OK) != 0)
+    reason = errno;
+  if (reason == 0) return 0;
+  // A directory of that name in another case is the mailbox to the step: nothing is made.
+  return DirectoryIndex(users_dir).HasDirectory(name) ? 0 : reason;
+}
 
 MailboxStep::MailboxStep(std::string users_dir, WelcomeOptions options)
     : users_dir_(std::move(users_dir)), options_(std::move(options)), index_(users_dir_) {}
@@ -51,31 +81,33 @@ bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings
   if (index_.HasDirectory(name)) return true;  // an existing mailbox gets no welcome message
   std::string mailbox = users_dir_ + name;
   index_.Add(name, true);
-  // Without a welcome message a failure is only counted.
+  // Without a welcome message a failure is only counted, as the window has always
+  // passed over it.
   if (!options_.create_welcome) return platform::CreateDirectoryLevel(mailbox);
   // With one, the mailbox is filled under a temporary name and renamed into place, so
   // that a run cut off never leaves a mailbox without its welcome message; whatever
-  // could not be written, the mailbox itself is made. A failure to make it shows itself
-  // at the lock file.
+  // could not be written, the mailbox itself is made. A mailbox that cannot be made is
+  // named with its account and the cause.
   platform::AtomicDirectory made;
-  if (!made.Create(mailbox)) {
-    warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
-    return false;
-  }
+  errno = 0;
+  if (!made.Create(mailbox)) return NotMade(account, mailbox, LastError(), warnings);
   std::vector<Warning> filling;
   bool welcomed = WriteWelcome(account, made.fill_path(), filling);
+  errno = 0;
   if (made.Commit()) {
     warnings.insert(warnings.end(), filling.begin(), filling.end());
     return welcomed;
   }
   // The place was taken meanwhile. A directory made there by another program gets the
-  // message in place, as it always did; anything else fails at the lock file.
-  // A symbolic link there is not a mailbox made meanwhile: nothing is written through it.
+  // message in place, as it always did. A symbolic link there is not a mailbox made
+  // meanwhile: nothing is written through it. Anything else is named as a dry run and
+  // MailboxBlocked name it.
+  const int error = LastError();
   struct stat st;
-  if (::lstat(mailbox.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  const bool there = ::lstat(mailbox.c_str(), &st) == 0;
+  if (there && S_ISDIR(st.st_mode))
     return WriteWelcome(account, mailbox + platform::kSeparator, warnings);
-  warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
-  return false;
+  return NotMade(account, mailbox, there ? EEXIST : error, warnings);
 }
 
 bool MailboxStep::WriteWelcome(const UserAccount& account, const std::string& mailbox,

@@ -18,6 +18,14 @@ struct WelcomeOptions {
   std::string override_path;   // a text file that replaces the built-in body; may be empty
 };
 
+// Why the mailbox directory `name` (a plain mailbox name) could not be made in
+// `users_dir` now, as an errno value: ENAMETOOLONG for a name longer than
+// kMailboxNameLimit, EEXIST when something that is not a directory holds its place, the
+// users directory's own reason (EACCES, EROFS, ...) when it cannot be written to. 0 when
+// the mailbox is there (found as the step finds it, without regard to case) or can be
+// made. Lets a caller refuse an account before anything is written.
+int MailboxBlocked(const std::string& users_dir, const std::string& name);
+
 class MailboxStep {
  public:
   // Lists the users directory (which ends with a separator) once.

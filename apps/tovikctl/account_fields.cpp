@@ -1,6 +1,8 @@
 #include "apps/tovikctl/account_fields.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "admin/accounts/file_warnings.h"
@@ -31,14 +33,11 @@ void TypeAccountFields(P& page, const AccountFields& f) {
   text(P::kIdPrintQueue, f.print_queue);
 }
 
-const char* FieldWithLineBreak(const AccountFields& f) {
-  const std::pair<const char*, const std::optional<std::string>*> texts[] = {
-      {"full name", &f.full_name},        {"password", &f.password},
-      {"mail store", &f.mail_store},      {"notify name", &f.notify_name},
-      {"forward address", &f.forward_to}, {"print queue", &f.print_queue}};
-  for (const auto& [name, value] : texts)
-    if (*value && HoldsLineBreak(**value)) return name;
-  return nullptr;
+std::vector<std::pair<const char*, const std::optional<std::string>*>> TextFields(
+    const AccountFields& f) {
+  return {{"full name", &f.full_name},        {"password", &f.password},
+          {"mail store", &f.mail_store},      {"notify name", &f.notify_name},
+          {"forward address", &f.forward_to}, {"print queue", &f.print_queue}};
 }
 
 bool MailStoreRefused(const std::string& login, const AccountFields& f, std::string& title,

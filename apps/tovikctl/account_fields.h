@@ -5,11 +5,15 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "admin/accounts/accounts_page.h"
 #include "admin/accounts/user_account.h"
 
 namespace tovikctl {
+
+class SiteEdit;
 
 struct AccountFields {
   std::optional<std::string> full_name, password, mail_store, notify_name, forward_to, print_queue;
@@ -19,12 +23,14 @@ struct AccountFields {
 // Types the given fields into the details of the account shown on the page.
 void TypeAccountFields(tovik::CPropPageAccounts& page, const AccountFields& fields);
 
-// The name of the first text field holding CR, LF or NUL, or null.
-const char* FieldWithLineBreak(const AccountFields& fields);
+// The text fields by the names messages give them ("full name", "mail store", ...).
+std::vector<std::pair<const char*, const std::optional<std::string>*>> TextFields(
+    const AccountFields& fields);
 
 // "Mailbox Directory Refused" when the mail store given is no plain directory name.
 bool MailStoreRefused(const std::string& login, const AccountFields& fields, std::string& title,
                       std::string& text);
+
 
 // The row of the account named `login` (without regard to case); -1 when none.
 int FindAccountRow(const tovik::CPropPageAccounts& page, const std::string& login);

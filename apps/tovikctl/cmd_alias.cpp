@@ -6,6 +6,7 @@
 #include "admin/accounts/page_helpers.h"
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/json_text.h"
+#include "apps/tovikctl/locale_text.h"
 #include "apps/tovikctl/site_edit.h"
 
 namespace tovikctl {
@@ -32,7 +33,8 @@ int List(const std::string& base, bool json) {
       std::cout << all.dump(2) << "\n";
     } else {
       std::string out;
-      for (const auto& e : entries) out += e.alias + "\t" + e.name + "\n";
+      for (const auto& e : entries)
+        out += FileBytesToText(e.alias) + "\t" + FileBytesToText(e.name) + "\n";
       std::cout << out;
     }
     return 0;
@@ -55,6 +57,10 @@ int RunAlias(const Args& args) {
   if (!TakeSiteOptions(rest, kName, options, others)) return kUsageError;
   for (const auto& a : others)
     if (a.size() > 1 && a[0] == '-') return UsageError(kName, "unknown argument '" + a + "'");
+  // ALIAS first, then ADDRESS (add) or more aliases (remove), in the files' code page.
+  for (size_t i = 0; i < others.size(); ++i)
+    if (!TakeText(others[i], verb == "add" && i == 1 ? "address" : "alias", kName, others[i]))
+      return 1;
 
   if (verb == "add") {
     if (others.size() != 2) return UsageError(kName, "add needs ALIAS and ADDRESS");
@@ -64,13 +70,15 @@ int RunAlias(const Args& args) {
       if (!s.Show(page)) return false;
       const std::string& alias = others[0];
       const std::string& address = others[1];
-      if (HoldsLineBreak(alias)) return s.Refuse(P::kCaption, Say(kMsgLineBreak, "alias"));
-      if (HoldsLineBreak(address)) return s.Refuse(P::kCaption, Say(kMsgLineBreak, "address"));
+      if (!FieldAccepted(s, P::kCaption, alias, "alias") ||
+          !FieldAccepted(s, P::kCaption, address, "address"))
+        return false;
       auto& list = page.List(P::kIdList);
       const std::string stripped = tovik::StripWhiteSpace(alias);
       if (stripped.empty()) return s.Refuse(P::kCaption, kMsgEmptyAlias);
       if (address.empty()) return s.Refuse(P::kCaption, kMsgEmptyAddress);
-      if (list.FindText(stripped) >= 0) return s.Refuse(P::kCaption, Say(kMsgExists, stripped));
+      if (list.FindText(stripped) >= 0)
+        return s.Refuse(P::kCaption, Say(kMsgExists, FileBytesToText(stripped)));
       page.UserTypeText(P::kIdNewAlias, alias);
       page.UserClick(P::kIdAdd);
       page.UserTypeText(P::kIdName, address);
@@ -88,7 +96,7 @@ int RunAlias(const Args& args) {
     std::vector<int> rows;
     for (const auto& alias : others) {
       int row = list.FindText(tovik::StripWhiteSpace(alias));
-      if (row < 0) return s.Refuse(P::kCaption, Say(kMsgNoAlias, alias));
+      if (row < 0) return s.Refuse(P::kCaption, Say(kMsgNoAlias, FileBytesToText(alias)));
       rows.push_back(row);
     }
     page.UserSelectRows(P::kIdList, rows);

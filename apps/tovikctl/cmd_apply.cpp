@@ -11,7 +11,11 @@ int RunApply(const Args& args) {
   std::string base;
   bool create = false;
   bool dry_run = false;
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--base" || args[i] == "--create" || args[i] == "--dry-run") &&
+        !FirstTime(given, args[i], "apply"))
+      return kUsageError;
     if (args[i] == "--base") {
       if (!TakeValue(args, i, "--base", base, "apply")) return kUsageError;
     } else if (args[i] == "--create") {

@@ -114,8 +114,11 @@ Json DumpControl(const ui::Control& c) {
 
 int RunDump(const Args& args) {
   std::string base;
+  bool have_base = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--base") {
+      if (have_base) return UsageError("dump", "--base is given twice");
+      have_base = true;
       if (!TakeValue(args, i, "--base", base, "dump")) return kUsageError;
     } else {
       return UsageError("dump", "unknown argument '" + args[i] + "'");

@@ -45,8 +45,11 @@ std::string FromCurrentDirectory(const std::string& dir) {
 int Run(const tovikctl::Args& args) {
   std::string source, system, tovik;
   bool have_source = false, have_system = false, have_tovik = false, yes = false;
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a.rfind("--", 0) == 0 && !tovikctl::FirstTime(given, a, kName))
+      return tovikctl::kUsageError;
     if (a == "--source") {
       if (!tovikctl::TakeValue(args, i, a, source, kName)) return tovikctl::kUsageError;
       have_source = true;

@@ -4,6 +4,7 @@
 
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/json_text.h"
+#include "apps/tovikctl/locale_text.h"
 #include "apps/tovikctl/option_keys.h"
 #include "apps/tovikctl/site_edit.h"
 
@@ -29,7 +30,7 @@ int RunOption(const Args& args) {
         std::cout << all.dump(2) << "\n";
       } else {
         std::string out;
-        for (const auto& [k, v] : values) out += k + "\t" + v + "\n";
+        for (const auto& [k, v] : values) out += k + "\t" + FileBytesToText(v) + "\n";
         std::cout << out;
       }
       return 0;
@@ -45,9 +46,12 @@ int RunOption(const Args& args) {
     pairs.emplace_back(a.substr(0, eq), a.substr(eq + 1));
   }
   if (pairs.empty()) return UsageError(kName, "set needs at least one KEY=VALUE");
+  for (auto& [key, value] : pairs)
+    if (!TakeText(value, "value of " + key, kName, value, OptionKeyName(key) == "DefaultPassword"))
+      return 1;
   return RunSiteEdit(options, [&](SiteEdit& s) {
     for (const auto& [key, value] : pairs)
-      if (!SetOption(s, key, value, kName)) return false;
+      if (!SetOption(s, key, value, kName, true)) return false;
     return true;
   });
 }

@@ -5,6 +5,7 @@
 #include "admin/routing/replace_file.h"
 #include "admin/routing/rule_tester.h"
 #include "apps/tovikctl/command.h"
+#include "apps/tovikctl/locale_text.h"
 #include "platform/files.h"
 
 namespace tovikctl {
@@ -18,7 +19,7 @@ constexpr char kLineEndsHelp[] =
     "Address, criteria and replacement are taken with at most 511 characters each and\n"
     "the result holds at most 511; a switch naming a capture that the match did not\n"
     "close (\"%3\" after two) gives the empty text.\n"
-    "Exit status 0; 2 for a wrong command line.\n";
+    "Exit status 0; 1 for a text the files cannot hold; 2 for a wrong command line.\n";
 
 // The result field's text as printed lines.
 void PrintField(const std::optional<std::string>& field) {
@@ -28,13 +29,18 @@ void PrintField(const std::optional<std::string>& field) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     out += text[i];
   }
-  std::cout << out << '\n';
+  std::cout << FileBytesToText(out) << '\n';
 }
 
 int RunRule(const Args& args) {
   if (args.size() != 3) return UsageError("rule", "needs ADDRESS, CRITERIA and REPLACEMENT");
-  tovik::ReplacementRule rule{args[1], args[2]};
-  PrintField(tovik::TestOneText(args[0], &rule));
+  std::string address, criteria, replacement;
+  if (!TakeText(args[0], "address", "rule", address) ||
+      !TakeText(args[1], "criteria", "rule", criteria) ||
+      !TakeText(args[2], "replacement", "rule", replacement))
+    return 1;
+  tovik::ReplacementRule rule{criteria, replacement};
+  PrintField(tovik::TestOneText(address, &rule));
   return 0;
 }
 
@@ -43,6 +49,7 @@ int RunRules(const Args& args) {
   bool have_address = false, have_base = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--base") {
+      if (have_base) return UsageError("rules", "--base is given twice");
       if (!TakeValue(args, i, "--base", base, "rules")) return kUsageError;
       have_base = true;
     } else if (!have_address) {
@@ -54,6 +61,7 @@ int RunRules(const Args& args) {
   }
   if (!have_address) return UsageError("rules", "needs ADDRESS");
   if (!have_base || base.empty()) return UsageError("rules", "needs --base DIR");
+  if (!TakeText(address, "address", "rules", address)) return 1;
   base = platform::WithTrailingSeparator(base);
   if (!platform::DirectoryPresent(base))
     return UsageError("rules", "no base directory '" + base + "'");

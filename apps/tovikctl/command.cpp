@@ -55,4 +55,10 @@ bool TakeValue(const Args& args, size_t& i, const std::string& flag, std::string
   return true;
 }
 
+bool FirstTime(std::set<std::string>& given, const std::string& flag, const std::string& command) {
+  if (given.insert(flag).second) return true;
+  UsageError(command, flag + " is given twice");
+  return false;
+}
+
 }  // namespace tovikctl

@@ -2,6 +2,7 @@
 // static CommandRegistration; main() finds them by name.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,9 @@ int UsageError(const std::string& name, const std::string& problem);
 // Takes "--flag VALUE" at args[i]; returns false (and prints) when the value is missing.
 bool TakeValue(const Args& args, size_t& i, const std::string& flag, std::string& out,
                const std::string& command);
+
+// Notes that `flag` was given; false (the usage error printed) when it was given before:
+// an option given twice is a wrong command line, not the last one winning.
+bool FirstTime(std::set<std::string>& given, const std::string& flag, const std::string& command);
 
 }  // namespace tovikctl

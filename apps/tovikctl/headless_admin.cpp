@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "admin/sheet/admin_pages.h"
+#include "apps/tovikctl/base_directory.h"
 #include "ui/data_exchange.h"
 
 namespace tovikctl {
@@ -18,7 +19,7 @@ std::string FormatMessageLine(const std::string& title, const std::string& text)
 }
 
 HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create)
-    : store_(platform::OpenMemoryStore()), create_(create) {
+    : store_(platform::OpenMemoryStore()), base_dir_(base_dir), create_(create) {
   store_->SetString(tovik::kRegistrySection, tovik::kRegistryValue, base_dir);
   app_ = std::make_unique<tovik::AdminApp>(ui_, *store_, tovik::CreateAdminPages());
   // A command holds the site's lock from its set-up to its end (a reading one shared).
@@ -61,6 +62,7 @@ HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create)
 }
 
 bool HeadlessAdmin::SetUp() {
+  if (!CheckBaseDirectory(base_dir_, create_)) return false;
   if (app_->ReadRegistry() && app_->DirectorySetup()) return true;
   if (!app_->lock_error().empty()) std::cerr << "tovikctl: " << app_->lock_error() << "\n";
   return false;

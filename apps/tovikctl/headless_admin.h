@@ -18,7 +18,8 @@ class HeadlessAdmin {
   // `create`: answer the directory questions so that missing directories are created.
   HeadlessAdmin(const std::string& base_dir, bool create);
 
-  // Directory setup and TOVIK.DAT; false (messages printed) when it failed.
+  // Directory setup and TOVIK.DAT; false (messages printed) when it failed or the base
+  // directory is no directory that can be set up (see CheckBaseDirectory).
   bool SetUp();
   // Opens the sheet (every page set up by the first display chain), calls `with_sheet`
   // and closes it; `press_ok` presses OK afterwards, else Cancel. Returns false when a
@@ -39,6 +40,7 @@ class HeadlessAdmin {
   ui::ScriptedUi ui_;
   std::unique_ptr<platform::SettingsStore> store_;
   std::unique_ptr<tovik::AdminApp> app_;
+  std::string base_dir_;
   bool create_;
   bool chain_complete_ = false;
 };

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "apps/tovikctl/command.h"
+#include "apps/tovikctl/locale_text.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ void PrintOverview(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Command-line text and what is printed back are in the locale's character set.
+  tovikctl::UseLocaleCharacterSet();
   if (argc < 2) {
     PrintOverview(std::cerr);
     return tovikctl::kUsageError;

@@ -165,7 +165,7 @@ std::string OptionKeyName(const std::string& key) {
 }
 
 bool SetOption(SiteEdit& s, const std::string& key, const std::string& value,
-               const std::string& where) {
+               const std::string& where, bool refuse_tab) {
   const OptionKey* k = Find(key);
   if (!k) return s.Refuse(where, "unknown option key '" + key + "'");
   ui::PropertyPage& page = PageFor(s, k->page);
@@ -174,6 +174,8 @@ bool SetOption(SiteEdit& s, const std::string& key, const std::string& value,
     return s.Refuse(page.Caption(), kMsgSettingsKept);
   if (HoldsLineBreak(value))
     return s.Refuse(page.Caption(), name + " must not hold CR, LF or NUL.");
+  if (refuse_tab && value.find('\t') != std::string::npos)
+    return s.Refuse(page.Caption(), name + " must not hold TAB.");
   if (!s.Show(page)) return false;
   switch (k->kind) {
     case Kind::Check: {

@@ -13,9 +13,10 @@ namespace tovikctl {
 
 // Sets `key` (any case) to `value` through its control. False, the reason printed, when
 // the key is unknown, the value is no value of its kind or the control is not offered.
-// The page's own check runs when the page is left (or at OK).
+// The page's own check runs when the page is left (or at OK). With `refuse_tab` (a
+// value from the command line) a TAB is refused too.
 bool SetOption(SiteEdit& site, const std::string& key, const std::string& value,
-               const std::string& where);
+               const std::string& where, bool refuse_tab = false);
 
 // Every key in TOVIK.DAT's order with its value as OK would write it. Values of masked
 // fields (the default password) only with `with_secrets`.

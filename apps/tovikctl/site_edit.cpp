@@ -12,6 +12,7 @@
 #include "admin/options/notify_page.h"
 #include "admin/options/ports_page.h"
 #include "admin/options/printing_page.h"
+#include "apps/tovikctl/json_text.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/unified_diff.h"
@@ -106,8 +107,10 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
 
 bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
                      bool dry_run_allowed, bool create_allowed) {
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--base") {
+      if (!FirstTime(given, args[i], command)) return false;
       if (!TakeValue(args, i, "--base", options.base, command)) return false;
       if (options.base.empty()) {
         UsageError(command, "--base needs a directory");
@@ -125,8 +128,10 @@ bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& 
       }
       options.wait = value;
     } else if (dry_run_allowed && args[i] == "--dry-run") {
+      if (!FirstTime(given, args[i], command)) return false;
       options.dry_run = true;
     } else if (create_allowed && args[i] == "--create") {
+      if (!FirstTime(given, args[i], command)) return false;
       options.create = true;
     } else {
       rest.push_back(args[i]);
@@ -143,6 +148,13 @@ std::string Say(std::string text, const std::string& value) {
   return text.replace(text.find("%1"), 2, value);
 }
 
+bool FieldAccepted(SiteEdit& site, const std::string& caption, std::string_view text,
+                   const std::string& what) {
+  if (HoldsLineBreak(text)) return site.Refuse(caption, Say(kMsgLineBreak, what));
+  if (text.find('\t') != std::string_view::npos) return site.Refuse(caption, Say(kMsgTab, what));
+  return true;
+}
+
 bool TakeListOptions(const Args& args, const std::string& command, std::string& base, bool& json) {
   SiteOptions options;
   Args others;
@@ -151,6 +163,10 @@ bool TakeListOptions(const Args& args, const std::string& command, std::string& 
   for (const auto& a : others) {
     if (a != "--json") {
       UsageError(command, "unknown argument '" + a + "'");
+      return false;
+    }
+    if (json) {
+      UsageError(command, a + " is given twice");
       return false;
     }
     json = true;

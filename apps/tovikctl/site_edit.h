@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "apps/tovikctl/command.h"
 #include "apps/tovikctl/headless_admin.h"
@@ -30,12 +31,20 @@ bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& 
                      bool dry_run_allowed = true, bool create_allowed = false);
 // The refusal of a value holding CR, LF or NUL; %1 names the value.
 inline constexpr const char* kMsgLineBreak = "The %1 must not hold CR, LF or NUL.";
+// The refusal of a value from the command line holding a TAB; %1 names the value.
+inline constexpr const char* kMsgTab = "The %1 must not hold TAB.";
 // `text` with its "%1" replaced by `value`.
 std::string Say(std::string text, const std::string& value);
 
 // The arguments of a "list" subcommand: --base DIR and --json; false (usage printed)
 // when anything else is given.
 bool TakeListOptions(const Args& args, const std::string& command, std::string& base, bool& json);
+
+class SiteEdit;
+// Whether a field from the command line (`what` names it) holds no TAB, CR, LF or NUL;
+// false, the refusal printed as "caption: The WHAT must not hold ...", when it does.
+bool FieldAccepted(SiteEdit& site, const std::string& caption, std::string_view text,
+                   const std::string& what);
 
 // What an editing command drives the pages through.
 class SiteEdit {

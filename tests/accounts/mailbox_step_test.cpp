@@ -131,13 +131,13 @@ TEST_F(MailboxStepTest, WelcomeOffLeavesTheNewDirectoryEmpty) {
   EXPECT_FALSE(PathExists(dir_ / "ANN/" + kWelcomeMessageName));
 }
 
-TEST_F(MailboxStepTest, LockFileFailureWarns) {
+TEST_F(MailboxStepTest, MailboxThatCannotBeMadeWarnsWithAccountPathAndCause) {
   // A plain file stands where the mailbox directory should go.
   testing_support::WriteFile(dir_ / "ANN", "not a directory");
   std::vector<Warning> warnings;
   Run(Ann(), {true, ""}, &warnings);
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], (Warning{kCreateFileFailedTitle, kLockFileFailedText}));
+  EXPECT_EQ(warnings[0], MailboxNotMadeWarning("ann", dir_ / "ANN", "File exists"));
 }
 
 TEST_F(MailboxStepTest, MessageFileFailureWarnsAndRemovesTheLock) {

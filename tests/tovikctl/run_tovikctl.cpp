@@ -10,7 +10,8 @@
 
 namespace testing_support {
 
-CommandResult RunTovikctl(const std::vector<std::string>& args, const std::string& stdin_text) {
+CommandResult RunTovikctl(const std::vector<std::string>& args, const std::string& stdin_text,
+                          const std::vector<std::string>& env) {
   TempDir io;
   WriteFile(io / "in", stdin_text);
   CommandResult r;
@@ -22,6 +23,11 @@ CommandResult RunTovikctl(const std::vector<std::string>& args, const std::strin
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    ::setenv("LC_ALL", "C", 1);
+    for (const auto& e : env) {
+      size_t eq = e.find('=');
+      ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
     std::vector<char*> argv;
     std::string path = TOVIKCTL_PATH;
     argv.push_back(path.data());

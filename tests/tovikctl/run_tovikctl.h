@@ -12,6 +12,9 @@ struct CommandResult {
   std::string err;
 };
 
-CommandResult RunTovikctl(const std::vector<std::string>& args, const std::string& stdin_text = {});
+// Runs under the C locale (bytes pass as they are) unless `env` ("NAME=VALUE" entries,
+// set in the child) says otherwise, for example "LC_ALL=C.UTF-8".
+CommandResult RunTovikctl(const std::vector<std::string>& args, const std::string& stdin_text = {},
+                          const std::vector<std::string>& env = {});
 
 }  // namespace testing_support
