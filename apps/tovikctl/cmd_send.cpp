@@ -1,7 +1,10 @@
 // tovikctl send: sends one message with a send client build's stored settings.
 #include <iostream>
 
+#include <set>
+
 #include "apps/tovikctl/command.h"
+#include "apps/tovikctl/locale_text.h"
 #include "platform/files.h"
 #include "sendclient/client_settings.h"
 #include "sendclient/connection_security.h"
@@ -27,8 +30,11 @@ int RunSend(const Args& args) {
   std::string build = "flink32", to, subject, text_file, value;
   bool have_to = false;
   tovik::OutgoingMessage message;
+  std::set<std::string> given;  // every option but --attach is taken once
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a != "--attach" && a.rfind("--", 0) == 0 && !given.insert(a).second)
+      return UsageError(kName, a + " is given twice");
     if (a == "--build") {
       if (!TakeValue(args, i, a, build, kName)) return kUsageError;
     } else if (a == "--to") {
@@ -53,8 +59,11 @@ int RunSend(const Args& args) {
     if (!text) return UsageError(kName, "cannot read the text file '" + text_file + "'");
     message.text = WithCrLf(*text);
   }
-  message.to_line = to;
-  message.subject = subject;
+  // The To line and the subject come in the locale's character set; the message
+  // carries the single-byte code page's bytes, as typed into the window.
+  if (!TakeText(to, "To line", kName, message.to_line) ||
+      !TakeText(subject, "subject", kName, message.subject))
+    return 1;
 
   tovik::ClientSettings settings = tovik::LoadClientSettings(*tovik::OpenClientStore(*profile));
   if (auto warning = tovik::CertificateCheckWarning(settings))

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "admin/accounts/accounts_page.h"
@@ -19,6 +20,7 @@
 #include "apps/tovikctl/account_fields.h"
 #include "apps/tovikctl/document_reader.h"
 #include "apps/tovikctl/json_text.h"
+#include "apps/tovikctl/mailbox_checks.h"
 #include "apps/tovikctl/option_keys.h"
 #include "platform/ascii_case.h"
 #include "ui/scripted_ui.h"
@@ -168,6 +170,21 @@ bool ImportUsers(SiteEdit& s, const Document& d) {
     const std::string& store = page.accounts()[static_cast<size_t>(row)].mailbox_directory;
     if (!MailStoreKey(store).empty() && !stores.insert(MailStoreKey(store)).second) {
       std::cerr << a.path << ".mail_store: the mail store " << store << " is given twice\n";
+      return false;
+    }
+  }
+  // A mailbox the save would make must be one that can be made: checked now, so that a
+  // refusal writes nothing (the accounts that keep their mailbox are not looked at).
+  std::unordered_map<std::string, std::string> had;
+  for (const auto& a : before) had.emplace(Lower(a.login_name), a.mailbox_directory);
+  for (const auto& a : d.users) {
+    int row = FindAccountRow(page, a.login);
+    if (row < 0) continue;
+    const tovik::UserAccount& now = page.accounts()[static_cast<size_t>(row)];
+    auto old = had.find(Lower(a.login));
+    if (old != had.end() && old->second == now.mailbox_directory) continue;
+    if (!MailboxAccepted(s, now)) {
+      std::cerr << "import: refused at " << a.path << ".mail_store\n";
       return false;
     }
   }

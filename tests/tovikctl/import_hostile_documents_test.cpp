@@ -164,3 +164,31 @@ TEST(TovikctlImportHostile, DocumentsBeyond256MbAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new account whose mailbox cannot be made (a file stands where it goes) is refused
+// before anything is written, for the real run and the dry run alike.
+TEST(ImportHostileDocuments, AMailboxThatCannotBeMadeIsRefusedFirst) {
+  TempDir site;
+  MakeSite(site.path());
+  WriteFile(site / "Users/carol", "a file, not a mailbox");
+  const std::string doc = kHead + R"("users": [{"login": "alice"}, {"login": "bob",
+      "mail_store": "bobby"}, {"login": "carol"}]})";
+  TempDir io;
+  WriteFile(io / "doc.json", doc);
+  for (bool dry : {false, true}) {
+    auto before = Snapshot(site.path());
+    std::vector<std::string> args = {"import", io / "doc.json", "--base", site.path()};
+    if (dry) args.push_back("--dry-run");
+    auto r = RunTovikctl(args);
+    EXPECT_EQ(r.exit_code, 1) << dry;
+    EXPECT_NE(r.err.find("of account carol could not be created: File exists."), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("import: refused at users[2].mail_store"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Snapshot(site.path()), before);
+  }
+}
+
+}  // namespace
