@@ -5,9 +5,10 @@
 #include "admin/accounts/alias_page.h"
 #include "admin/accounts/page_helpers.h"
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/json_text.h"
-#include "apps/tovikctl/locale_text.h"
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/json_text.h"
+#include "admin/script/locale_text.h"
+#include "admin/script/site_edit.h"
+#include "apps/tovikctl/site_options.h"
 
 namespace tovikctl {
 namespace {

@@ -1,8 +1,8 @@
 // tovikctl apply: what the administrator does when the sheet is opened and OK is
 // pressed at once, on the base directory given.
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/headless_admin.h"
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/headless_admin.h"
+#include "admin/script/site_edit.h"
 
 namespace tovikctl {
 namespace {

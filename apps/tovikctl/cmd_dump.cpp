@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/headless_admin.h"
+#include "admin/script/headless_admin.h"
 #include "ui/control.h"
 
 namespace tovikctl {

@@ -4,7 +4,7 @@
 
 #include "admin/accounts/password_encoding.h"
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/locale_text.h"
+#include "admin/script/locale_text.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/site_document.h"
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/site_document.h"
+#include "admin/script/site_edit.h"
+#include "apps/tovikctl/site_options.h"
 
 namespace tovikctl {
 namespace {

@@ -8,9 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/document_parser.h"
-#include "apps/tovikctl/site_document.h"
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/document_parser.h"
+#include "admin/script/site_document.h"
+#include "admin/script/site_edit.h"
+#include "apps/tovikctl/site_options.h"
 
 namespace tovikctl {
 namespace {

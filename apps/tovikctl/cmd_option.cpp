@@ -3,10 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/json_text.h"
-#include "apps/tovikctl/locale_text.h"
-#include "apps/tovikctl/option_keys.h"
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/json_text.h"
+#include "admin/script/locale_text.h"
+#include "admin/script/option_keys.h"
+#include "admin/script/site_edit.h"
+#include "apps/tovikctl/site_options.h"
 
 namespace tovikctl {
 namespace {

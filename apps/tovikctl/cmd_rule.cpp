@@ -5,7 +5,7 @@
 #include "admin/routing/replace_file.h"
 #include "admin/routing/rule_tester.h"
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/locale_text.h"
+#include "admin/script/locale_text.h"
 #include "platform/files.h"
 
 namespace tovikctl {

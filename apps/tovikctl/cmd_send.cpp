@@ -4,7 +4,7 @@
 #include <set>
 
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/locale_text.h"
+#include "admin/script/locale_text.h"
 #include "platform/files.h"
 #include "sendclient/client_settings.h"
 #include "sendclient/connection_security.h"

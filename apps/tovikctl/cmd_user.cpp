@@ -4,12 +4,13 @@
 #include <set>
 
 #include "admin/accounts/page_helpers.h"
-#include "apps/tovikctl/account_fields.h"
-#include "apps/tovikctl/mailbox_checks.h"
+#include "admin/script/account_fields.h"
+#include "admin/script/mailbox_checks.h"
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/json_text.h"
-#include "apps/tovikctl/locale_text.h"
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/json_text.h"
+#include "admin/script/locale_text.h"
+#include "admin/script/site_edit.h"
+#include "apps/tovikctl/site_options.h"
 
 namespace tovikctl {
 namespace {

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace tovik::script {}
+
 namespace tovikctl {
+
+// The commands are the command line over the engine: its names are used as they stand.
+using namespace tovik::script;
 
 using Args = std::vector<std::string>;
 

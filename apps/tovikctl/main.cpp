@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/locale_text.h"
+#include "admin/script/locale_text.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "apps/tovikctl/document_parser.h"
-#include "apps/tovikctl/document_reader.h"
-#include "apps/tovikctl/json_text.h"
+#include "admin/script/document_parser.h"
+#include "admin/script/document_reader.h"
+#include "admin/script/json_text.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/ascii_case.h"
 
@@ -23,7 +23,7 @@ std::string Folded(std::string text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace tovikctl;
+  using namespace tovik::script;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   nlohmann::ordered_json json;
   DocumentFault fault;

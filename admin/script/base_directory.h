@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace tovikctl {
+namespace tovik::script {
 
 // Whether `base` can be the base directory: an existing directory other than the root
 // one, or, with `create`, one that does not exist yet (set-up then makes it). False,
 // "tovikctl: --base DIR: reason" printed, otherwise.
 bool CheckBaseDirectory(const std::string& base, bool create);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -11,7 +11,7 @@
 #include "admin/accounts/accounts_page.h"
 #include "admin/accounts/user_account.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 class SiteEdit;
 
@@ -43,4 +43,4 @@ void ClickAccountRow(tovik::CPropPageAccounts& page, int row);
 nlohmann::ordered_json AccountJson(const tovik::UserAccount& account,
                                    const std::string* password_stored = nullptr);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -1,4 +1,4 @@
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/site_edit.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,14 +12,14 @@
 #include "admin/options/notify_page.h"
 #include "admin/options/ports_page.h"
 #include "admin/options/printing_page.h"
-#include "apps/tovikctl/json_text.h"
+#include "admin/script/json_text.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/unified_diff.h"
 #include "platform/write_plan.h"
 #include "ui/scripted_ui.h"
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 // The six option pages keep their values in the global settings and write no file.
@@ -105,45 +105,6 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
 
 }  // namespace
 
-bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
-                     bool dry_run_allowed, bool create_allowed) {
-  std::set<std::string> given;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--base") {
-      if (!FirstTime(given, args[i], command)) return false;
-      if (!TakeValue(args, i, "--base", options.base, command)) return false;
-      if (options.base.empty()) {
-        UsageError(command, "--base needs a directory");
-        return false;
-      }
-    } else if (args[i] == "--wait") {
-      std::string seconds;
-      if (!TakeValue(args, i, "--wait", seconds, command)) return false;
-      char* end = nullptr;
-      errno = 0;
-      double value = seconds.empty() ? -1 : std::strtod(seconds.c_str(), &end);
-      if (errno != 0 || end == nullptr || *end != '\0' || !(value >= 0) || value > 86400) {
-        UsageError(command, "--wait needs a number of seconds from 0 to 86400");
-        return false;
-      }
-      options.wait = value;
-    } else if (dry_run_allowed && args[i] == "--dry-run") {
-      if (!FirstTime(given, args[i], command)) return false;
-      options.dry_run = true;
-    } else if (create_allowed && args[i] == "--create") {
-      if (!FirstTime(given, args[i], command)) return false;
-      options.create = true;
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
-  if (options.base.empty()) {
-    UsageError(command, "--base DIR is required");
-    return false;
-  }
-  return true;
-}
-
 std::string Say(std::string text, const std::string& value) {
   return text.replace(text.find("%1"), 2, value);
 }
@@ -152,26 +113,6 @@ bool FieldAccepted(SiteEdit& site, const std::string& caption, std::string_view 
                    const std::string& what) {
   if (HoldsLineBreak(text)) return site.Refuse(caption, Say(kMsgLineBreak, what));
   if (text.find('\t') != std::string_view::npos) return site.Refuse(caption, Say(kMsgTab, what));
-  return true;
-}
-
-bool TakeListOptions(const Args& args, const std::string& command, std::string& base, bool& json) {
-  SiteOptions options;
-  Args others;
-  if (!TakeSiteOptions(args, command, options, others, false)) return false;
-  json = false;
-  for (const auto& a : others) {
-    if (a != "--json") {
-      UsageError(command, "unknown argument '" + a + "'");
-      return false;
-    }
-    if (json) {
-      UsageError(command, a + " is given twice");
-      return false;
-    }
-    json = true;
-  }
-  base = options.base;
   return true;
 }
 
@@ -253,4 +194,4 @@ int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& re
   }, /*reading=*/true);
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -1,4 +1,4 @@
-#include "apps/tovikctl/account_fields.h"
+#include "admin/script/account_fields.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 
 #include "admin/accounts/file_warnings.h"
 #include "admin/accounts/mailbox_name.h"
-#include "apps/tovikctl/json_text.h"
+#include "admin/script/json_text.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 using P = tovik::CPropPageAccounts;
 
@@ -78,4 +78,4 @@ nlohmann::ordered_json AccountJson(const tovik::UserAccount& a, const std::strin
   return j;
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

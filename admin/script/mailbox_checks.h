@@ -5,10 +5,10 @@
 #include <string>
 
 #include "admin/accounts/user_account.h"
-#include "apps/tovikctl/account_fields.h"
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/account_fields.h"
+#include "admin/script/site_edit.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 // Whether the mailbox of `account` (as the page holds it) can be made when it is saved:
 // false, the refusal printed, when its name is no plain directory name, is too long, is
@@ -18,4 +18,4 @@ bool MailboxAccepted(SiteEdit& site, const tovik::UserAccount& account);
 // it is not.
 bool MailStoreTooLong(SiteEdit& site, const std::string& login, const AccountFields& fields);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -1,4 +1,4 @@
-#include "apps/tovikctl/base_directory.h"
+#include "admin/script/base_directory.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iostream>
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 constexpr const char* kMsgRoot = "the root directory cannot be the base directory";
@@ -38,4 +38,4 @@ bool CheckBaseDirectory(const std::string& base, bool create) {
   return true;
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -1,8 +1,8 @@
-#include "apps/tovikctl/document_settings.h"
+#include "admin/script/document_settings.h"
 
 #include "platform/ascii_case.h"
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 using F = SettingForm;
@@ -93,4 +93,4 @@ std::string SettingFormProblem(const SettingKey& key, const std::string& value) 
   return {};
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

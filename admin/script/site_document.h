@@ -6,10 +6,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "apps/tovikctl/document_reader.h"
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/document_reader.h"
+#include "admin/script/site_edit.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 // What the pages hold, as the document.
 nlohmann::ordered_json ExportDocument(SiteEdit& site);
@@ -18,4 +18,4 @@ nlohmann::ordered_json ExportDocument(SiteEdit& site);
 // the document path and the reason printed, when the document or a page refuses.
 bool ImportDocument(SiteEdit& site, const nlohmann::ordered_json& document);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

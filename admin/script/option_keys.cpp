@@ -1,4 +1,4 @@
-#include "apps/tovikctl/option_keys.h"
+#include "admin/script/option_keys.h"
 
 #include <map>
 
@@ -11,10 +11,10 @@
 #include "admin/options/notify_page.h"
 #include "admin/options/ports_page.h"
 #include "admin/options/printing_page.h"
-#include "apps/tovikctl/json_text.h"
+#include "admin/script/json_text.h"
 #include "platform/ascii_case.h"
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 constexpr const char* kMsgSettingsKept =
@@ -253,4 +253,4 @@ std::vector<std::pair<std::string, std::string>> OptionValues(SiteEdit& s, bool 
   return out;
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

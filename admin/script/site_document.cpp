@@ -1,4 +1,4 @@
-#include "apps/tovikctl/site_document.h"
+#include "admin/script/site_document.h"
 
 #include <algorithm>
 #include <functional>
@@ -17,15 +17,15 @@
 #include "admin/routing/replacement_page.h"
 #include "admin/routing/responders_page.h"
 #include "admin/routing/schedule_page.h"
-#include "apps/tovikctl/account_fields.h"
-#include "apps/tovikctl/document_reader.h"
-#include "apps/tovikctl/json_text.h"
-#include "apps/tovikctl/mailbox_checks.h"
-#include "apps/tovikctl/option_keys.h"
+#include "admin/script/account_fields.h"
+#include "admin/script/document_reader.h"
+#include "admin/script/json_text.h"
+#include "admin/script/mailbox_checks.h"
+#include "admin/script/option_keys.h"
 #include "platform/ascii_case.h"
 #include "ui/scripted_ui.h"
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -582,4 +582,4 @@ bool ImportDocument(SiteEdit& s, const Json& j) {
   return true;
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

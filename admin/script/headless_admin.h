@@ -11,7 +11,7 @@
 #include "platform/settings_store.h"
 #include "ui/scripted_ui.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 class HeadlessAdmin {
  public:
@@ -48,4 +48,4 @@ class HeadlessAdmin {
 // "Title: text" with the message's CR LF line ends printed as LF.
 std::string FormatMessageLine(const std::string& title, const std::string& text);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

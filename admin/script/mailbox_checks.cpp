@@ -1,4 +1,4 @@
-#include "apps/tovikctl/mailbox_checks.h"
+#include "admin/script/mailbox_checks.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include "admin/accounts/file_warnings.h"
 #include "admin/accounts/mailbox_name.h"
 #include "admin/accounts/mailbox_step.h"
-#include "apps/tovikctl/locale_text.h"
+#include "admin/script/locale_text.h"
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 // "Create File Failed: The mailbox directory ... could not be created: CAUSE.", the
@@ -39,4 +39,4 @@ bool MailStoreTooLong(SiteEdit& s, const std::string& login, const AccountFields
   return true;
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "apps/tovikctl/site_edit.h"
+#include "admin/script/site_edit.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 // Sets `key` (any case) to `value` through its control. False, the reason printed, when
 // the key is unknown, the value is no value of its kind or the control is not offered.
@@ -25,4 +25,4 @@ std::vector<std::pair<std::string, std::string>> OptionValues(SiteEdit& site, bo
 // The key's name as TOVIK.DAT writes it, or empty when there is no such key.
 std::string OptionKeyName(const std::string& key);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

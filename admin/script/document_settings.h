@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tovikctl {
+namespace tovik::script {
 
 enum class SettingForm {
   kText,      // any single-line text
@@ -26,4 +26,4 @@ const SettingKey* FindSettingKey(const std::string& key);
 // Empty when `value` has the key's form, else what was expected ("expected ...").
 std::string SettingFormProblem(const SettingKey& key, const std::string& value);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -1,6 +1,6 @@
-#include "apps/tovikctl/json_text.h"
+#include "admin/script/json_text.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 std::string BytesToJsonText(std::string_view bytes) {
   std::string out;
@@ -57,4 +57,4 @@ std::string ShownKey(std::string_view key) {
   return out;
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovikctl {
+namespace tovik::script {
 
 std::string BytesToJsonText(std::string_view bytes);
 // False when the text holds a character above U+00FF (or is no valid UTF-8).
@@ -18,4 +18,4 @@ bool HoldsTabOrLineBreak(std::string_view text);
 // A key of a document as a message shows it: control characters as \xNN.
 std::string ShownKey(std::string_view key);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

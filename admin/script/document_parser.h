@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovikctl {
+namespace tovik::script {
 
 // The largest document taken: 256 MB.
 inline constexpr size_t kDocumentSizeLimit = size_t{256} << 20;
@@ -24,4 +24,4 @@ struct DocumentFault {
 // False, `fault` set, when `text` is no JSON document or breaks one of the rules above.
 bool ParseDocument(std::string_view text, nlohmann::ordered_json& document, DocumentFault& fault);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -10,12 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "apps/tovikctl/command.h"
-#include "apps/tovikctl/headless_admin.h"
+#include "admin/script/headless_admin.h"
 #include "platform/site_lock.h"
 #include "ui/property_sheet.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 struct SiteOptions {
   std::string base;
@@ -24,21 +23,12 @@ struct SiteOptions {
   double wait = platform::kDefaultLockWait;  // --wait SECONDS: for the site's lock
 };
 
-// Takes "--base DIR", "--wait SECONDS", "--dry-run" (when `dry_run_allowed`) and
-// "--create" (when `create_allowed`) out of `args`; the rest is left in `rest` in order. False (the
-// usage error printed) when a value is missing or --base is not given.
-bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,
-                     bool dry_run_allowed = true, bool create_allowed = false);
 // The refusal of a value holding CR, LF or NUL; %1 names the value.
 inline constexpr const char* kMsgLineBreak = "The %1 must not hold CR, LF or NUL.";
 // The refusal of a value from the command line holding a TAB; %1 names the value.
 inline constexpr const char* kMsgTab = "The %1 must not hold TAB.";
 // `text` with its "%1" replaced by `value`.
 std::string Say(std::string text, const std::string& value);
-
-// The arguments of a "list" subcommand: --base DIR and --json; false (usage printed)
-// when anything else is given.
-bool TakeListOptions(const Args& args, const std::string& command, std::string& base, bool& json);
 
 class SiteEdit;
 // Whether a field from the command line (`what` names it) holds no TAB, CR, LF or NUL;
@@ -85,4 +75,4 @@ int RunSiteApply(const SiteOptions& options);
 // nothing is written. Returns `read`'s exit status, 1 when set-up failed.
 int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& read);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -16,9 +16,9 @@
 #include "admin/routing/replacement_rule.h"
 #include "admin/routing/respond_file.h"
 #include "admin/routing/schedule_file.h"
-#include "apps/tovikctl/account_fields.h"
+#include "admin/script/account_fields.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 inline constexpr const char* kDocumentFormat = "tovik-configuration";
 inline constexpr int kDocumentVersion = 1;
@@ -76,4 +76,4 @@ bool ReadDocument(const nlohmann::ordered_json& json, Document& document, std::s
 // directories lie on a file system that ignores case.
 std::string MailStoreKey(const std::string& mail_store);
 
-}  // namespace tovikctl
+}  // namespace tovik::script

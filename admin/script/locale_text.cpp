@@ -1,4 +1,4 @@
-#include "apps/tovikctl/locale_text.h"
+#include "admin/script/locale_text.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "apps/tovikctl/json_text.h"
+#include "admin/script/json_text.h"
 #include "platform/ascii_case.h"
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 enum class Form { kBytes, kUtf8, kOther };
@@ -218,4 +218,4 @@ bool TakeText(const std::string& arg, const std::string& what, const std::string
   return false;
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -1,12 +1,12 @@
-#include "apps/tovikctl/document_parser.h"
+#include "admin/script/document_parser.h"
 
 #include <cstring>
 #include <unordered_set>
 #include <vector>
 
-#include "apps/tovikctl/json_text.h"
+#include "admin/script/json_text.h"
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -161,4 +161,4 @@ bool ParseDocument(std::string_view text, Json& document, DocumentFault& fault) 
   return parsed;
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -1,4 +1,4 @@
-#include "apps/tovikctl/document_reader.h"
+#include "admin/script/document_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,11 +13,11 @@
 #include "admin/routing/connect_page.h"
 #include "admin/routing/domain_page.h"
 #include "admin/routing/responders_page.h"
-#include "apps/tovikctl/document_settings.h"
-#include "apps/tovikctl/json_text.h"
+#include "admin/script/document_settings.h"
+#include "admin/script/json_text.h"
 #include "platform/ascii_case.h"
 
-namespace tovikctl {
+namespace tovik::script {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -585,4 +585,4 @@ std::string MailStoreKey(const std::string& mail_store) {
   return Lower(tovik::StripWhiteSpace(mail_store));
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

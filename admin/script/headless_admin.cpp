@@ -1,12 +1,12 @@
-#include "apps/tovikctl/headless_admin.h"
+#include "admin/script/headless_admin.h"
 
 #include <iostream>
 
 #include "admin/sheet/admin_pages.h"
-#include "apps/tovikctl/base_directory.h"
+#include "admin/script/base_directory.h"
 #include "ui/data_exchange.h"
 
-namespace tovikctl {
+namespace tovik::script {
 
 std::string FormatMessageLine(const std::string& title, const std::string& text) {
   std::string body;
@@ -98,4 +98,4 @@ bool HeadlessAdmin::WriteSettings() {
   return written && !AnythingNotWritten();
 }
 
-}  // namespace tovikctl
+}  // namespace tovik::script

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovikctl {
+namespace tovik::script {
 
 // Takes the character set from the environment (LC_CTYPE); main calls it first.
 void UseLocaleCharacterSet();
@@ -24,4 +24,4 @@ std::string FileBytesToText(std::string_view bytes);
 bool TakeText(const std::string& arg, const std::string& what, const std::string& command,
               std::string& out, bool secret = false);
 
-}  // namespace tovikctl
+}  // namespace tovik::script
