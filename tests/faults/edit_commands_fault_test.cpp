@@ -13,17 +13,12 @@ namespace {
 
 using faults::BuildSite;
 using faults::RunResult;
+using faults::With;
 using faults::RunTovikctl;
 using faults::Snapshot;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-std::vector<std::string> With(std::vector<std::string> args, const std::string& base) {
-  args.push_back("--base");
-  args.push_back(base);
-  return args;
-}
 
 // Not one file created, opened for writing, renamed or removed, not one directory made.
 TEST(EditCommandFaults, DryRunsMakeNoWritingStep) {

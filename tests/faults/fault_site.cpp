@@ -125,6 +125,12 @@ std::vector<std::string> WithoutTemporaries(const std::vector<std::string>& path
   return out;
 }
 
+std::vector<std::string> With(std::vector<std::string> args, const std::string& base) {
+  args.push_back("--base");
+  args.push_back(base);
+  return args;
+}
+
 RunResult RunTovikctl(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   TempDir io;
   pid_t pid = fork();

@@ -30,6 +30,9 @@ struct RunResult {
   int exit_code = -1;
   std::string err;
 };
+// `args` followed by "--base BASE".
+std::vector<std::string> With(std::vector<std::string> args, const std::string& base);
+
 // tovikctl with `args` and the fault library preloaded with `env` ("NAME=value").
 RunResult RunTovikctl(const std::vector<std::string>& args, const std::vector<std::string>& env);
 

@@ -2,11 +2,10 @@
 // another program's change made at any moment of a write is never replaced unseen, and
 // a link planted at any name the system writes is replaced, never written through.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
@@ -22,15 +21,10 @@ using faults::RunResult;
 using faults::RunTovikctl;
 using faults::Snapshot;
 using faults::Tree;
+using faults::With;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-std::vector<std::string> With(std::vector<std::string> args, const std::string& base) {
-  args.push_back("--base");
-  args.push_back(base);
-  return args;
-}
 
 bool Holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -61,8 +55,7 @@ TEST(ConcurrentWriters, TwoCommandsAtOnceKeepBothEdits) {
       {"option set",
        [](int r, int s) {
          return std::vector<std::string>{
-             "option", "set",
-             (s == 0 ? "POP_In=" : "SMTP_In=") + std::to_string(1000 + r)};
+             "option", "set", (s == 0 ? "POP_In=" : "SMTP_In=") + std::to_string(1000 + r)};
        },
        [](const std::string& b) { return ReadFile(b + "Config/TOVIK.DAT"); },
        [](int r, int s) {
@@ -74,7 +67,8 @@ TEST(ConcurrentWriters, TwoCommandsAtOnceKeepBothEdits) {
     BuildSite(site.path());
     for (int round = 0; round < 8; ++round) {
       RunResult results[2];
-      std::thread other([&] { results[1] = RunTovikctl(With(kind.command(round, 1), site.path()), {}); });
+      std::thread other(
+          [&] { results[1] = RunTovikctl(With(kind.command(round, 1), site.path()), {}); });
       results[0] = RunTovikctl(With(kind.command(round, 0), site.path()), {});
       other.join();
       std::string file = kind.file(site.path());
@@ -105,8 +99,9 @@ TEST(ConcurrentWriters, ALockHeldTooLongEndsTheCommandClearly) {
   Tree before = Snapshot(site.path());
   RunResult r = RunTovikctl(With({"alias", "add", "x", "ann", "--wait", "0.2"}, site.path()), {});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_TRUE(Holds(r.err, "is being changed by another program of this system; gave up after "
-                           "0.2 seconds"))
+  EXPECT_TRUE(Holds(r.err,
+                    "is being changed by another program of this system; gave up after "
+                    "0.2 seconds"))
       << r.err;
   EXPECT_EQ(Snapshot(site.path()), before);
   // A dry run waits for the writer too (it reads what is being written).
@@ -144,10 +139,10 @@ TEST(ConcurrentWriters, AChangeAtAnyMomentOfTheWriteIsKept) {
       EXPECT_TRUE(Holds(r.err, "Write File Failed: Could not write " + path +
                                    " (it was changed by another program while the new file "
                                    "was being written). The file was left as it was."))
-          << c.file << " at " << when << "\n" << r.err;
+          << c.file << " at " << when << "\n"
+          << r.err;
       // No temporary file is left behind.
-      for (const auto& [p, bytes] : Snapshot(site.path()))
-        EXPECT_FALSE(Holds(p, ".~")) << p;
+      for (const auto& [p, bytes] : Snapshot(site.path())) EXPECT_FALSE(Holds(p, ".~")) << p;
     }
   }
 }
