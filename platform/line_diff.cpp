@@ -5,8 +5,10 @@
 namespace platform {
 namespace {
 
-// Marks a diagonal that no path of the current round reaches inside the grid.
-constexpr int kUnreached = -1;
+// A diagonal that no path of the round reaches inside the grid: below any x forward,
+// above any x backward, and far enough from both that one step leaves it so.
+constexpr int kNoForward = -(1 << 30);
+constexpr int kNoBackward = 1 << 30;
 
 // Rounds per search: enough for an exact result on anything but large texts with little
 // in common. A search that runs out of rounds splits at the point its best path reached
@@ -36,9 +38,9 @@ class Search {
       : a_(a.data()),
         b_(b.data()),
         max_rounds_(std::max(max_rounds, 1)),
-        offset_(static_cast<int>(b.size()) + 1),
-        forward_(a.size() + b.size() + 3),
-        backward_(a.size() + b.size() + 3),
+        offset_(static_cast<int>(b.size()) + 2),
+        forward_(a.size() + b.size() + 5),
+        backward_(a.size() + b.size() + 5),
         edits_(edits) {}
 
   // Splits boxes until each is empty on one side; a stack in place of recursion, since
@@ -73,7 +75,10 @@ class Search {
   // in forward_) and from the end (furthest back x in backward_), each point followed
   // along its snake of equal lines; the first diagonal where the two meet holds the
   // middle snake of a shortest path. Only diagonals a path of d edits can reach without
-  // leaving the grid are visited (at most N deletions and M insertions).
+  // leaving the grid are visited (at most n deletions and m insertions), and a step that
+  // would leave it is not taken. A diagonal no path reaches holds kNoForward or
+  // kNoBackward, as do the two beyond each end of a round's diagonals, so that the next
+  // round reads its neighbours without testing where they are.
   Snake Split(const Box& box) {
     const uint32_t* a = a_ + box.a0;
     const uint32_t* b = b_ + box.b0;
@@ -81,62 +86,51 @@ class Search {
     const bool odd = (delta & 1) != 0;
     int* fwd = forward_.data() + offset_;
     int* bwd = backward_.data() + offset_;
+    // Round 0 starts as if from one step before (0, 0) and after (n, m).
+    fwd[1] = 0, fwd[-1] = kNoForward;
+    bwd[delta - 1] = n, bwd[delta + 1] = kNoBackward;
     int flo = 1, fhi = 0, blo = 1, bhi = 0;  // diagonals of the previous round (none yet)
     for (int d = 0;; ++d) {
       if (d > max_rounds_ || d > n + m) return Fallback(n, m, flo, fhi, blo, bhi);
 
       const int lo = std::max(-d, d - 2 * m), hi = std::min(d, 2 * n - d);
       for (int k = lo; k <= hi; k += 2) {
-        int x = 0;
-        if (d > 0) {
-          // One insertion from diagonal k + 1, or one deletion from k - 1: the further.
-          const int down = k + 1 <= fhi && fwd[k + 1] != kUnreached && fwd[k + 1] - k <= m
-                               ? fwd[k + 1]
-                               : kUnreached;
-          const int right = k - 1 >= flo && fwd[k - 1] != kUnreached && fwd[k - 1] < n
-                                ? fwd[k - 1] + 1
-                                : kUnreached;
-          x = std::max(down, right);
-          if (x == kUnreached) {
-            fwd[k] = kUnreached;
-            continue;
-          }
+        // One insertion from diagonal k + 1, or one deletion from k - 1: the further.
+        const int down = fwd[k + 1], right = fwd[k - 1] + 1;
+        int x = down - k <= m ? down : kNoForward;
+        if (right <= n && right > x) x = right;
+        if (x < 0) {
+          fwd[k] = kNoForward;
+          continue;
         }
         const int x0 = x;
         int y = x - k;
         while (x < n && y < m && a[x] == b[y]) ++x, ++y;
         fwd[k] = x;
-        if (odd && k >= blo && k <= bhi && bwd[k] != kUnreached && bwd[k] <= x)
-          return {x0, x0 - k, x, y};
+        if (odd && k >= blo && k <= bhi && bwd[k] <= x) return {x0, x0 - k, x, y};
       }
       flo = lo, fhi = hi;
+      fwd[lo - 2] = fwd[hi + 2] = kNoForward;
 
       const int clo = std::max(delta - d, delta + d - 2 * n);
       const int chi = std::min(delta + d, delta - d + 2 * m);
       for (int c = clo; c <= chi; c += 2) {
-        int x = n;
-        if (d > 0) {
-          // Back over one deletion from diagonal c + 1, or one insertion from c - 1.
-          const int left = c + 1 <= bhi && bwd[c + 1] != kUnreached && bwd[c + 1] > 0
-                               ? bwd[c + 1] - 1
-                               : kUnreached;
-          const int up = c - 1 >= blo && bwd[c - 1] != kUnreached && bwd[c - 1] - c >= 0
-                             ? bwd[c - 1]
-                             : kUnreached;
-          x = left == kUnreached ? up : up == kUnreached ? left : std::min(left, up);
-          if (x == kUnreached) {
-            bwd[c] = kUnreached;
-            continue;
-          }
+        // Back over one insertion from diagonal c - 1, or one deletion from c + 1.
+        const int up = bwd[c - 1], left = bwd[c + 1] - 1;
+        int x = up - c >= 0 ? up : kNoBackward;
+        if (left >= 0 && left < x) x = left;
+        if (x > n) {
+          bwd[c] = kNoBackward;
+          continue;
         }
         const int x1 = x;
         int y = x - c;
         while (x > 0 && y > 0 && a[x - 1] == b[y - 1]) --x, --y;
         bwd[c] = x;
-        if (!odd && c >= flo && c <= fhi && fwd[c] != kUnreached && fwd[c] >= x)
-          return {x, y, x1, x1 - c};
+        if (!odd && c >= flo && c <= fhi && fwd[c] >= x) return {x, y, x1, x1 - c};
       }
       blo = clo, bhi = chi;
+      bwd[clo - 2] = bwd[chi + 2] = kNoBackward;
     }
   }
 
@@ -148,12 +142,12 @@ class Search {
     const int* bwd = backward_.data() + offset_;
     int best = 0, bx = 0, by = 0;
     for (int k = flo; k <= fhi; k += 2) {
-      if (fwd[k] == kUnreached) continue;
+      if (fwd[k] < 0) continue;
       const int x = fwd[k], y = x - k;
       if (x + y > best) best = x + y, bx = x, by = y;
     }
     for (int c = blo; c <= bhi; c += 2) {
-      if (bwd[c] == kUnreached) continue;
+      if (bwd[c] > n) continue;
       const int x = bwd[c], y = x - c;
       if (n - x + m - y > best) best = n - x + m - y, bx = x, by = y;
     }
@@ -164,7 +158,7 @@ class Search {
   const uint32_t* a_;
   const uint32_t* b_;
   int max_rounds_;
-  int offset_;  // diagonal k is at index k + offset_; k runs from -m - 1 to n + 1
+  int offset_;  // diagonal k is at index k + offset_; k runs from -m - 2 to n + 2
   std::vector<int> forward_, backward_;
   LineEdits& edits_;
 };
