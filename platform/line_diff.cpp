@@ -10,11 +10,13 @@ namespace {
 constexpr int kNoForward = -(1 << 30);
 constexpr int kNoBackward = 1 << 30;
 
-// Rounds per search: enough for an exact result on anything but large texts with little
-// in common. A search that runs out of rounds splits at the point its best path reached
-// (at least `rounds` lines on), so the whole comparison costs about
-// 2 * total_lines * rounds steps; the bound keeps that near kStepBudget, never going
-// below kMinRounds.
+// Rounds per search. The exact search costs about (N + M) * D steps, which for two large
+// texts with little in common (D near N + M) would run for hours. So a search that has
+// taken `rounds` rounds without the two ends meeting splits at the point its best path
+// reached (at least `rounds` lines on) and each part is compared on its own: each such
+// split costs about 4 * rounds^2 steps, and the whole comparison about
+// 4 * total_lines * rounds. The rounds are set so that this stays near 4 * kStepBudget
+// (a few seconds), never below kMinRounds; below that, scripts are the shortest.
 constexpr size_t kStepBudget = size_t{1} << 28;
 constexpr int kMinRounds = 256;
 
