@@ -1,188 +1,185 @@
 #include "platform/unified_diff.h"
 
 #include <algorithm>
-#include <climits>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "platform/line_diff.h"
 
 namespace platform {
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size() - 1;
-    lines.push_back(text.substr(start, end - start + 1));  // with its LF, if any
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The shortest edit script between two sequences of line numbers by the divide and
-// conquer search for the middle snake, in linear space. A search that grows too
-// expensive takes the furthest diagonal reached instead of the optimum, so that two
-// large files with little in common are compared in bounded time.
-class EditScript {
-  const std::vector<int>& x_;
-  const std::vector<int>& y_;
-
+// Gives each distinct line a number, the same for equal lines of either text
+// (open addressing; the table is sized once for all the lines it will see).
+class LineNumbers {
  public:
-  EditScript(const std::vector<int>& x, const std::vector<int>& y)
-      : x_(x), y_(y), removed_(x.size()), added_(y.size()) {
-    size_t diagonals = x.size() + y.size() + 3;
-    fd_.resize(diagonals);
-    bd_.resize(diagonals);
-    offset_ = static_cast<long>(y.size()) + 1;
-    too_expensive_ = 1;
-    for (size_t i = diagonals; i != 0; i >>= 2) too_expensive_ <<= 1;
-    too_expensive_ = std::max(too_expensive_, 4096L);
-    Compare(0, static_cast<long>(x.size()), 0, static_cast<long>(y.size()));
+  explicit LineNumbers(size_t lines) {
+    size_t size = 16;
+    while (size < 2 * lines) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
   }
 
-  std::vector<bool> removed_, added_;
+  uint32_t Of(std::string_view line) {
+    const size_t hash = std::hash<std::string_view>{}(line);
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const uint32_t slot = slots_[i];
+      if (slot == 0) {
+        lines_.push_back(line);
+        hashes_.push_back(hash);
+        slots_[i] = static_cast<uint32_t>(lines_.size());
+        return slots_[i] - 1;
+      }
+      if (hashes_[slot - 1] == hash && lines_[slot - 1] == line) return slot - 1;
+    }
+  }
+
+  size_t count() const { return lines_.size(); }
 
  private:
-  long& F(long d) { return fd_[static_cast<size_t>(d + offset_)]; }
-  long& B(long d) { return bd_[static_cast<size_t>(d + offset_)]; }
-  bool Same(long xi, long yi) const {
-    return x_[static_cast<size_t>(xi)] == y_[static_cast<size_t>(yi)];
-  }
 
-  void Compare(long xoff, long xlim, long yoff, long ylim) {
-    while (xoff < xlim && yoff < ylim && Same(xoff, yoff)) ++xoff, ++yoff;
-    while (xoff < xlim && yoff < ylim && Same(xlim - 1, ylim - 1)) --xlim, --ylim;
-    if (xoff == xlim) {
-      for (long i = yoff; i < ylim; ++i) added_[static_cast<size_t>(i)] = true;
-    } else if (yoff == ylim) {
-      for (long i = xoff; i < xlim; ++i) removed_[static_cast<size_t>(i)] = true;
-    } else {
-      auto [xmid, ymid] = MiddleSnake(xoff, xlim, yoff, ylim);
-      Compare(xoff, xmid, yoff, ymid);
-      Compare(xmid, xlim, ymid, ylim);
-    }
-  }
-
-  std::pair<long, long> MiddleSnake(long xoff, long xlim, long yoff, long ylim) {
-    const long dmin = xoff - ylim, dmax = xlim - yoff;
-    const long fmid = xoff - yoff, bmid = xlim - ylim;
-    long fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
-    const bool odd = ((fmid - bmid) & 1) != 0;
-    F(fmid) = xoff;
-    B(bmid) = xlim;
-    for (long c = 1;; ++c) {
-      if (fmin > dmin)
-        F(--fmin - 1) = -1;
-      else
-        ++fmin;
-      if (fmax < dmax)
-        F(++fmax + 1) = -1;
-      else
-        --fmax;
-      for (long d = fmax; d >= fmin; d -= 2) {
-        long tlo = F(d - 1), thi = F(d + 1);
-        long x = tlo >= thi ? tlo + 1 : thi;
-        long y = x - d;
-        while (x < xlim && y < ylim && Same(x, y)) ++x, ++y;
-        F(d) = x;
-        if (odd && bmin <= d && d <= bmax && B(d) <= x) return {x, y};
-      }
-      if (bmin > dmin)
-        B(--bmin - 1) = LONG_MAX;
-      else
-        ++bmin;
-      if (bmax < dmax)
-        B(++bmax + 1) = LONG_MAX;
-      else
-        --bmax;
-      for (long d = bmax; d >= bmin; d -= 2) {
-        long tlo = B(d - 1), thi = B(d + 1);
-        long x = tlo < thi ? tlo : thi - 1;
-        long y = x - d;
-        while (xoff < x && yoff < y && Same(x - 1, y - 1)) --x, --y;
-        B(d) = x;
-        if (!odd && fmin <= d && d <= fmax && x <= F(d)) return {x, y};
-      }
-      if (c >= too_expensive_) {
-        long fxybest = -1, fxbest = 0;
-        for (long d = fmax; d >= fmin; d -= 2) {
-          long x = std::min(F(d), xlim), y = x - d;
-          if (ylim < y) x = ylim + d, y = ylim;
-          if (fxybest < x + y) fxybest = x + y, fxbest = x;
-        }
-        long bxybest = LONG_MAX, bxbest = 0;
-        for (long d = bmax; d >= bmin; d -= 2) {
-          long x = std::max(xoff, B(d)), y = x - d;
-          if (y < yoff) x = yoff + d, y = yoff;
-          if (x + y < bxybest) bxybest = x + y, bxbest = x;
-        }
-        if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff)) return {fxbest, fxybest - fxbest};
-        return {bxbest, bxybest - bxbest};
-      }
-    }
-  }
-
-  std::vector<long> fd_, bd_;
-  long offset_ = 0;
-  long too_expensive_ = 0;
+  std::vector<uint32_t> slots_;  // 0: empty; otherwise the line's number + 1
+  std::vector<std::string_view> lines_;
+  std::vector<size_t> hashes_;
+  size_t mask_ = 0;
 };
 
-// Marks which lines of each side are removed or added. Lines that occur nowhere on the
-// other side can never be matched: they are marked at once and left out of the search,
-// which keeps files rewritten almost whole (renumbered keys) cheap to compare.
-void MarkChanges(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b,
-                 std::vector<bool>& removed, std::vector<bool>& added) {
-  std::unordered_map<std::string_view, int> ids;
-  ids.reserve(a.size() + b.size());
-  std::vector<int> ia(a.size()), ib(b.size());
-  std::vector<std::pair<int, int>> counts;  // per id: lines in a, lines in b
-  auto id_of = [&](std::string_view line) {
-    auto [it, fresh] = ids.try_emplace(line, static_cast<int>(counts.size()));
-    if (fresh) counts.emplace_back(0, 0);
-    return it->second;
-  };
-  for (size_t i = 0; i < a.size(); ++i) ++counts[static_cast<size_t>(ia[i] = id_of(a[i]))].first;
-  for (size_t i = 0; i < b.size(); ++i) ++counts[static_cast<size_t>(ib[i] = id_of(b[i]))].second;
+bool LineStart(std::string_view text, size_t pos) { return pos == 0 || text[pos - 1] == '\n'; }
 
-  removed.assign(a.size(), false);
-  added.assign(b.size(), false);
-  std::vector<int> xa, yb;
-  std::vector<size_t> xa_at, yb_at;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (counts[static_cast<size_t>(ia[i])].second == 0) {
-      removed[i] = true;
-    } else {
-      xa.push_back(ia[i]);
-      xa_at.push_back(i);
-    }
+// The lines of text[begin, end), `begin` at a line start, each with its LF (the last
+// one may have none).
+void AppendLines(std::string_view text, size_t begin, size_t end,
+                 std::vector<std::string_view>& out) {
+  while (begin < end) {
+    size_t lf = text.find('\n', begin);
+    size_t next = lf == std::string_view::npos || lf >= end ? end : lf + 1;
+    out.push_back(text.substr(begin, next - begin));
+    begin = next;
   }
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (counts[static_cast<size_t>(ib[i])].first == 0) {
-      added[i] = true;
-    } else {
-      yb.push_back(ib[i]);
-      yb_at.push_back(i);
-    }
-  }
-  EditScript script(xa, yb);
-  for (size_t i = 0; i < xa.size(); ++i)
-    if (script.removed_[i]) removed[xa_at[i]] = true;
-  for (size_t i = 0; i < yb.size(); ++i)
-    if (script.added_[i]) added[yb_at[i]] = true;
 }
 
-// A line range in the hunk header: "start,count", "start" for one line, and for no
-// lines the number of the line before the range with ",0".
-std::string Range(size_t start, size_t count) {
-  if (count == 0) return std::to_string(start) + ",0";
-  if (count == 1) return std::to_string(start + 1);
-  return std::to_string(start + 1) + "," + std::to_string(count);
+// The start of the line `count` lines before the line start `pos`, or 0.
+size_t LinesBack(std::string_view text, size_t pos, int count) {
+  for (; count > 0 && pos > 0; --count) {
+    size_t lf = pos >= 2 ? text.rfind('\n', pos - 2) : std::string_view::npos;
+    pos = lf == std::string_view::npos ? 0 : lf + 1;
+  }
+  return pos;
+}
+
+// The line start `count` lines after the line start `pos`, or the end of the text.
+size_t LinesOn(std::string_view text, size_t pos, int count) {
+  for (; count > 0 && pos < text.size(); --count) {
+    size_t lf = text.find('\n', pos);
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+  }
+  return pos;
+}
+
+// The two texts as the hunks see them: the lines that differ between the common head and
+// tail, with up to `context` common lines on either side; `first_line` is the number of
+// lines before them. removed / added mark the changed lines.
+struct Window {
+  std::vector<std::string_view> a, b;
+  size_t first_line = 0;
+  std::vector<uint8_t> removed, added;
+};
+
+Window Compare(std::string_view before, std::string_view after, int context) {
+  // The common head and tail, by bytes, cut back to whole lines.
+  const size_t shorter = std::min(before.size(), after.size());
+  size_t head = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first -
+                before.begin();
+  if (!LineStart(before, head)) {
+    size_t lf = head >= 1 ? before.rfind('\n', head - 1) : std::string_view::npos;
+    head = lf == std::string_view::npos ? 0 : lf + 1;
+  }
+  size_t tail = std::mismatch(before.rbegin(), before.rbegin() + (shorter - head), after.rbegin())
+                    .first -
+                before.rbegin();
+  size_t a_end = before.size() - tail, b_end = after.size() - tail;
+  if (!(a_end == head || LineStart(before, a_end)) || !(b_end == head || LineStart(after, b_end))) {
+    size_t lf = before.find('\n', a_end);
+    size_t skip = lf == std::string_view::npos ? tail : lf + 1 - a_end;
+    a_end += skip, b_end += skip;
+  }
+
+  Window w;
+  const size_t from = LinesBack(before, head, context);
+  const size_t to = LinesOn(before, a_end, context);
+  w.first_line = static_cast<size_t>(std::count(before.begin(), before.begin() + from, '\n'));
+  AppendLines(before, from, head, w.a);
+  const size_t lead = w.a.size();
+  w.b = w.a;
+  AppendLines(before, head, a_end, w.a);
+  AppendLines(after, head, b_end, w.b);
+  const size_t a_mid = w.a.size() - lead, b_mid = w.b.size() - lead;
+  AppendLines(before, a_end, to, w.a);
+  AppendLines(after, b_end, after.size() - (before.size() - to), w.b);
+
+  // Number the differing lines; a line found in only one text cannot be kept, so it is
+  // marked at once and only the others go to the search (the shortest script is the same).
+  LineNumbers numbers(a_mid + b_mid);
+  std::vector<uint32_t> a_num(a_mid), b_num(b_mid);
+  for (size_t i = 0; i < a_mid; ++i) a_num[i] = numbers.Of(w.a[lead + i]);
+  for (size_t j = 0; j < b_mid; ++j) b_num[j] = numbers.Of(w.b[lead + j]);
+  std::vector<uint8_t> seen(numbers.count(), 0);  // bit 1: in before, bit 2: in after
+  for (uint32_t x : a_num) seen[x] |= 1;
+  for (uint32_t y : b_num) seen[y] |= 2;
+  std::vector<uint32_t> a_kept, b_kept, a_at, b_at;  // the searched lines, their places
+  for (size_t i = 0; i < a_mid; ++i)
+    if (seen[a_num[i]] == 3) a_kept.push_back(a_num[i]), a_at.push_back(static_cast<uint32_t>(i));
+  for (size_t j = 0; j < b_mid; ++j)
+    if (seen[b_num[j]] == 3) b_kept.push_back(b_num[j]), b_at.push_back(static_cast<uint32_t>(j));
+
+  const LineEdits edits = CompareLines(a_kept, b_kept, SearchRounds(a_kept.size() + b_kept.size()));
+  w.removed.assign(w.a.size(), 0);
+  w.added.assign(w.b.size(), 0);
+  std::fill(w.removed.begin() + lead, w.removed.begin() + lead + a_mid, 1);
+  std::fill(w.added.begin() + lead, w.added.begin() + lead + b_mid, 1);
+  for (size_t i = 0; i < a_kept.size(); ++i) w.removed[lead + a_at[i]] = edits.removed[i];
+  for (size_t j = 0; j < b_kept.size(); ++j) w.added[lead + b_at[j]] = edits.added[j];
+  return w;
+}
+
+// A run of changed lines: a[a, a_end) replaced by b[b, b_end), window indices.
+struct Change {
+  size_t a, a_end, b, b_end;
+};
+
+std::vector<Change> Changes(const Window& w) {
+  std::vector<Change> changes;
+  size_t i = 0, j = 0;
+  while (i < w.a.size() || j < w.b.size()) {
+    if ((i < w.a.size() && w.removed[i]) || (j < w.b.size() && w.added[j])) {
+      Change c{i, i, j, j};
+      while (c.a_end < w.a.size() && w.removed[c.a_end]) ++c.a_end;
+      while (c.b_end < w.b.size() && w.added[c.b_end]) ++c.b_end;
+      changes.push_back(c);
+      i = c.a_end, j = c.b_end;
+    } else {
+      ++i, ++j;
+    }
+  }
+  return changes;
+}
+
+// "start,count" of a hunk's side, in the forms `diff -u` prints: one line is given by its
+// number alone, and an empty side by the number of the line before it.
+void AppendRange(std::string& out, size_t start, size_t count) {
+  if (count == 1) {
+    out += std::to_string(start + 1);
+    return;
+  }
+  out += std::to_string(count == 0 ? start : start + 1);
+  out += ',';
+  out += std::to_string(count);
 }
 
 void AppendLine(std::string& out, char mark, std::string_view line) {
   out += mark;
-  out.append(line);
+  out += line;
   if (line.empty() || line.back() != '\n') out += "\n\\ No newline at end of file\n";
 }
 
@@ -190,60 +187,35 @@ void AppendLine(std::string& out, char mark, std::string_view line) {
 
 std::string UnifiedDiffHunks(std::string_view before, std::string_view after, int context) {
   if (before == after) return {};
-  auto a = SplitLines(before);
-  auto b = SplitLines(after);
-  std::vector<bool> removed, added;
-  MarkChanges(a, b, removed, added);
-
-  // Walk both sides together: a step is a common line (both advance) or a change.
-  struct Step {
-    size_t i, j;  // positions before the step
-    char kind;    // ' ', '-', '+'
-  };
-  std::vector<Step> steps;
-  steps.reserve(a.size() + b.size());
-  size_t i = 0, j = 0;
-  while (i < a.size() || j < b.size()) {
-    if (i < a.size() && removed[i]) {
-      steps.push_back({i++, j, '-'});
-    } else if (j < b.size() && added[j]) {
-      steps.push_back({i, j++, '+'});
-    } else {
-      steps.push_back({i++, j++, ' '});
-    }
-  }
-
+  context = std::max(context, 0);
+  const Window w = Compare(before, after, context);
+  const std::vector<Change> changes = Changes(w);
+  const size_t gap = 2 * static_cast<size_t>(context);
   std::string out;
-  const size_t ctx = static_cast<size_t>(context);
-  size_t s = 0;
-  while (s < steps.size()) {
-    while (s < steps.size() && steps[s].kind == ' ') ++s;
-    if (s == steps.size()) break;
-    // The hunk: from `ctx` common lines before the first change to `ctx` after the
-    // last change that is followed by fewer than 2 * ctx + 1 common lines.
-    size_t first = s >= ctx ? s - ctx : 0;
-    size_t last = s;  // one past the last change
-    size_t k = s;
-    for (;;) {
-      while (k < steps.size() && steps[k].kind != ' ') ++k;
-      last = k;
-      size_t common = 0;
-      while (k < steps.size() && steps[k].kind == ' ') ++k, ++common;
-      if (k == steps.size() || common > 2 * ctx) break;
+  for (size_t first = 0; first < changes.size();) {
+    // Changes whose context would touch or overlap share a hunk.
+    size_t last = first;
+    while (last + 1 < changes.size() && changes[last + 1].a - changes[last].a_end <= gap) ++last;
+    const Change& f = changes[first];
+    const Change& l = changes[last];
+    const size_t lead = std::min<size_t>(f.a, context);
+    const size_t trail = std::min<size_t>(w.a.size() - l.a_end, context);
+    const size_t a0 = f.a - lead, b0 = f.b - lead;
+    out += "@@ -";
+    AppendRange(out, w.first_line + a0, l.a_end + trail - a0);
+    out += " +";
+    AppendRange(out, w.first_line + b0, l.b_end + trail - b0);
+    out += " @@\n";
+    size_t at = a0;
+    for (size_t k = first; k <= last; ++k) {
+      const Change& c = changes[k];
+      for (; at < c.a; ++at) AppendLine(out, ' ', w.a[at]);
+      for (size_t i = c.a; i < c.a_end; ++i) AppendLine(out, '-', w.a[i]);
+      for (size_t j = c.b; j < c.b_end; ++j) AppendLine(out, '+', w.b[j]);
+      at = c.a_end;
     }
-    size_t end = std::min(steps.size(), last + ctx);
-    size_t old_count = 0, new_count = 0;
-    for (size_t t = first; t < end; ++t) {
-      if (steps[t].kind != '+') ++old_count;
-      if (steps[t].kind != '-') ++new_count;
-    }
-    out += "@@ -" + Range(steps[first].i, old_count) + " +" + Range(steps[first].j, new_count) +
-           " @@\n";
-    for (size_t t = first; t < end; ++t) {
-      const Step& st = steps[t];
-      AppendLine(out, st.kind, st.kind == '+' ? b[st.j] : a[st.i]);
-    }
-    s = end;
+    for (; at < l.a_end + trail; ++at) AppendLine(out, ' ', w.a[at]);
+    first = last + 1;
   }
   return out;
 }
