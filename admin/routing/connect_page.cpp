@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "admin/core/white_space.h"
 #include "ui/data_exchange.h"
 
 namespace tovik {
@@ -210,7 +211,7 @@ std::string CPropPageConnect::UniqueName(const std::string& text) const {
 }
 
 void CPropPageConnect::OnAdd() {
-  std::string text = TrimWhiteSpace(GetDlgItemText(kIdPopHost));
+  std::string text = StripWhiteSpace(GetDlgItemText(kIdPopHost));
   if (text.empty()) return;
   std::string name = UniqueName(text);
   if (RefuseLongValue(*this, name, kLongestPopHost, kMsgPopHostLength)) return;

@@ -1,5 +1,6 @@
 #include "admin/routing/domain_page.h"
 
+#include "admin/core/white_space.h"
 #include "admin/routing/page_file.h"
 
 namespace tovik {
@@ -127,7 +128,7 @@ void CPropPageDomain::OnClickHosted() {
 }
 
 void CPropPageDomain::OnAddHosted() {
-  std::string name = TrimWhiteSpace(GetDlgItemText(kIdHostedAddName));
+  std::string name = StripWhiteSpace(GetDlgItemText(kIdHostedAddName));
   auto& list = List(kIdHostedList);
   if (name.empty() || list.FindText(name) >= 0) return;
   int row = AppendSelected(list, name);
@@ -141,7 +142,7 @@ void CPropPageDomain::OnAddHosted() {
 }
 
 void CPropPageDomain::OnSetHosted() {
-  std::string name = TrimWhiteSpace(GetDlgItemText(kIdHostedName));
+  std::string name = StripWhiteSpace(GetDlgItemText(kIdHostedName));
   if (name.empty()) return;
   auto& list = List(kIdHostedList);
   HostedDomainRecord* r = hosted_.Of(list, list.FindText(name));
@@ -175,7 +176,7 @@ void CPropPageDomain::OnClickRemote() {
 }
 
 void CPropPageDomain::OnAddRemote() {
-  std::string name = TrimWhiteSpace(GetDlgItemText(kIdRemoteAddName));
+  std::string name = StripWhiteSpace(GetDlgItemText(kIdRemoteAddName));
   auto& list = List(kIdRemoteList);
   if (name.empty() || list.FindText(name) >= 0) return;
   int row = AppendSelected(list, name);
@@ -193,7 +194,7 @@ void CPropPageDomain::OnAddRemote() {
 }
 
 void CPropPageDomain::OnSetRemote() {
-  std::string name = TrimWhiteSpace(GetDlgItemText(kIdRemoteName));
+  std::string name = StripWhiteSpace(GetDlgItemText(kIdRemoteName));
   if (name.empty()) return;
   auto& list = List(kIdRemoteList);
   RemoteDomainRecord* r = remote_.Of(list, list.FindText(name));
