@@ -1,5 +1,7 @@
 #include "sendclient/client_settings.h"
 
+#include "platform/ascii_case.h"
+
 namespace tovik {
 namespace {
 
@@ -38,9 +40,7 @@ std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& pro
   if (profile.store_kind == SettingsStoreKind::ProfileFile) {
     std::string file = std::string(profile.profile_file_name);
     if (program != profile.program_name) {
-      file = program + ".INI";
-      for (char& c : file)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      file = platform::ToUpperAscii(program + ".INI");
     }
     return platform::OpenProfileFile(file, profile.profile_value_limit, std::move(root));
   }
@@ -49,9 +49,7 @@ std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& pro
 
 std::string RunningProgramName(const BuildProfile& profile, std::string_view argv0) {
   std::string name = platform::ProgramNameFromPath(argv0);
-  std::string installed(profile.program_name);
-  for (char& c : installed)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  std::string installed = platform::ToLowerAscii(profile.program_name);
   if (name.empty() || name == installed) return std::string(profile.program_name);
   return name;
 }
