@@ -1,6 +1,7 @@
 #include "sendclient/client_settings.h"
 
 #include "platform/ascii_case.h"
+#include "sendclient/line_break.h"
 
 namespace tovik {
 namespace {
@@ -10,8 +11,6 @@ constexpr const char* kRealName = "RealName";
 constexpr const char* kEMail = "EMail";
 constexpr const char* kDomain = "DefaultDomain";
 constexpr const char* kPort = "SMTPPort";
-
-bool HoldsLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 // Every setting by its stored name, in the order they are read and written.
 struct NamedSetting {
