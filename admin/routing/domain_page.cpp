@@ -1,5 +1,6 @@
 #include "admin/routing/domain_page.h"
 
+#include "admin/accounts/page_helpers.h"
 #include "admin/core/white_space.h"
 #include "admin/routing/page_file.h"
 
@@ -43,11 +44,6 @@ ui::DialogTemplate MakeTemplate() {
       ui::PushButton(P::kIdRemoteSet, "Se&t").In(P::kGroupRemote),
   };
   return t;
-}
-
-std::string Cut(std::string text) {
-  if (text.size() > CPropPageDomain::kTextLimit) text.resize(CPropPageDomain::kTextLimit);
-  return text;
 }
 
 // Appends a row at the bottom, shows it and makes it the only selected, focused row.
@@ -133,7 +129,7 @@ void CPropPageDomain::OnAddHosted() {
   if (name.empty() || list.FindText(name) >= 0) return;
   int row = AppendSelected(list, name);
   HostedDomainRecord record;
-  record.name = Cut(name);
+  record.name = CutTo(name, kTextLimit);
   hosted_.Give(list, row, record);
   CheckDlgButton(kIdHostedEnabled, 1);
   CheckRadioButton(kIdHostedToPostMaster);
@@ -181,7 +177,7 @@ void CPropPageDomain::OnAddRemote() {
   if (name.empty() || list.FindText(name) >= 0) return;
   int row = AppendSelected(list, name);
   RemoteDomainRecord record;
-  record.name = Cut(name);
+  record.name = CutTo(name, kTextLimit);
   remote_.Give(list, row, record);
   CheckDlgButton(kIdRemoteEnabled, 1);
   CheckDlgButton(kIdRemoteLookup, 0);
@@ -200,8 +196,8 @@ void CPropPageDomain::OnSetRemote() {
   RemoteDomainRecord* r = remote_.Of(list, list.FindText(name));
   if (!r) return;
   r->enabled = IsDlgButtonChecked(kIdRemoteEnabled) != 0;
-  r->destination = Cut(GetDlgItemText(kIdRemoteDestination));
-  r->recipient = Cut(GetDlgItemText(kIdRemoteRecipient));
+  r->destination = CutTo(GetDlgItemText(kIdRemoteDestination), kTextLimit);
+  r->recipient = CutTo(GetDlgItemText(kIdRemoteRecipient), kTextLimit);
   r->localLookup = IsDlgButtonChecked(kIdRemoteLookup) != 0;
   r->unknownForward = !IsDlgButtonChecked(kIdRemoteDiscard);
   GotoDlgCtrl(kIdRemoteSet);
