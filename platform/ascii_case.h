@@ -1,12 +1,27 @@
 // Comparison of byte texts without regard to case: only 'A'..'Z' fold onto 'a'..'z',
-// every other byte compares as it is (texts are single-byte, never converted).
+// every other byte compares as it is (texts are single-byte, never converted). The
+// locale plays no part.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 inline unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+inline unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+
+// `text` with 'A'..'Z' folded onto 'a'..'z' (or 'a'..'z' onto 'A'..'Z').
+inline std::string ToLowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+  return out;
+}
+inline std::string ToUpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+  return out;
+}
 
 // <0, 0 or >0, byte by byte after folding; a shorter prefix sorts first.
 inline int CompareIgnoringCase(std::string_view a, std::string_view b) {

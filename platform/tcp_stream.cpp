@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/tls_stream.h"
+
 namespace platform {
 namespace {
 
@@ -39,6 +41,11 @@ bool ResolveHost(const std::string& host, in_addr& out) {
 }
 
 }  // namespace
+
+bool StreamConnection::StartTls(TlsProblem& problem) {
+  problem = {TlsFailure::Unsupported, {}};
+  return false;
+}
 
 TcpStream::~TcpStream() { Close(); }
 

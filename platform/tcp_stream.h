@@ -16,25 +16,7 @@ struct TcpTimeouts {
   int write_ms = 60000;    // a peer that stops reading for this long fails the send
 };
 
-// Why a stream could not be made a TLS session.
-enum class TlsFailure {
-  None,
-  Unsupported,    // the stream cannot do TLS
-  CaFile,         // the file of extra trusted certificates cannot be used
-  NotTls,         // the peer's answer is not TLS, or the handshake broke down
-  Closed,         // the peer closed the connection during the handshake
-  TimedOut,       // the handshake did not finish in time
-  Expired,        // the peer's certificate has expired
-  NotYetValid,    // the peer's certificate is not valid yet
-  WrongName,      // the peer's certificate is for another name
-  UnknownIssuer,  // the certificate's issuer is not trusted (a self-signed one included)
-  Untrusted,      // any other reason the certificate was not accepted
-};
-
-struct TlsProblem {
-  TlsFailure failure = TlsFailure::None;
-  std::string detail;  // what the TLS library said, for the message
-};
+struct TlsProblem;  // platform/tls_stream.h
 
 // What a client needs from a stream connection; TcpStream is the real one.
 class StreamConnection {
@@ -54,11 +36,9 @@ class StreamConnection {
   // not connected or not known.
   virtual std::string LocalAddress() const { return {}; }
   // Turns the connected stream into a TLS session: after it, SendAll and Receive go
-  // through the session. False, with the reason in `problem`, when that fails.
-  virtual bool StartTls(TlsProblem& problem) {
-    problem = {TlsFailure::Unsupported, {}};
-    return false;
-  }
+  // through the session. False, with the reason in `problem`, when that fails; a plain
+  // stream answers TlsFailure::Unsupported.
+  virtual bool StartTls(TlsProblem& problem);
 };
 
 class TcpStream : public StreamConnection {

@@ -14,6 +14,26 @@ struct ssl_ctx_st;
 
 namespace platform {
 
+// Why a stream could not be made a TLS session.
+enum class TlsFailure {
+  None,
+  Unsupported,    // the stream cannot do TLS
+  CaFile,         // the file of extra trusted certificates cannot be used
+  NotTls,         // the peer's answer is not TLS, or the handshake broke down
+  Closed,         // the peer closed the connection during the handshake
+  TimedOut,       // the handshake did not finish in time
+  Expired,        // the peer's certificate has expired
+  NotYetValid,    // the peer's certificate is not valid yet
+  WrongName,      // the peer's certificate is for another name
+  UnknownIssuer,  // the certificate's issuer is not trusted (a self-signed one included)
+  Untrusted,      // any other reason the certificate was not accepted
+};
+
+struct TlsProblem {
+  TlsFailure failure = TlsFailure::None;
+  std::string detail;  // what the TLS library said, for the message
+};
+
 struct TlsSettings {
   std::string host;     // the name the certificate must carry; also sent as SNI
   std::string ca_file;  // PEM file of extra trusted certificates; empty: none

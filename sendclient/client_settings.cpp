@@ -1,5 +1,8 @@
 #include "sendclient/client_settings.h"
 
+#include "platform/ascii_case.h"
+#include "sendclient/line_break.h"
+
 namespace tovik {
 namespace {
 
@@ -8,8 +11,6 @@ constexpr const char* kRealName = "RealName";
 constexpr const char* kEMail = "EMail";
 constexpr const char* kDomain = "DefaultDomain";
 constexpr const char* kPort = "SMTPPort";
-
-bool HoldsLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 // Every setting by its stored name, in the order they are read and written.
 struct NamedSetting {
@@ -38,9 +39,7 @@ std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& pro
   if (profile.store_kind == SettingsStoreKind::ProfileFile) {
     std::string file = std::string(profile.profile_file_name);
     if (program != profile.program_name) {
-      file = program + ".INI";
-      for (char& c : file)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      file = platform::ToUpperAscii(program + ".INI");
     }
     return platform::OpenProfileFile(file, profile.profile_value_limit, std::move(root));
   }
@@ -49,9 +48,7 @@ std::unique_ptr<platform::SettingsStore> OpenClientStore(const BuildProfile& pro
 
 std::string RunningProgramName(const BuildProfile& profile, std::string_view argv0) {
   std::string name = platform::ProgramNameFromPath(argv0);
-  std::string installed(profile.program_name);
-  for (char& c : installed)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  std::string installed = platform::ToLowerAscii(profile.program_name);
   if (name.empty() || name == installed) return std::string(profile.program_name);
   return name;
 }

@@ -9,6 +9,7 @@
 #include "sendclient/connection_security.h"
 #include "sendclient/ehlo_domain.h"
 #include "sendclient/header_block.h"
+#include "sendclient/line_break.h"
 #include "sendclient/message_id.h"
 #include "sendclient/port_text.h"
 #include "sendclient/recipient_list.h"
@@ -17,8 +18,6 @@
 
 namespace tovik {
 namespace {
-
-bool HoldsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != s.npos; }
 
 // Typed or stored text that would let a line break through into a command or header.
 std::optional<std::string> FindLineBreak(const ClientSettings& s, const OutgoingMessage& m,

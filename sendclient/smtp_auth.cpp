@@ -1,19 +1,14 @@
 #include "sendclient/smtp_auth.h"
 
+#include "platform/ascii_case.h"
+
 namespace tovik {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
 bool Holds(const std::string& list, std::string_view word) {
-  return list.find(" " + Upper(word) + " ") != std::string::npos;
+  return list.find(" " + platform::ToUpperAscii(word) + " ") != std::string::npos;
 }
 
 }  // namespace
@@ -29,7 +24,7 @@ EhloKeywords::EhloKeywords(std::string_view reply) : keywords_(" "), mechanisms_
       continue;
     }
     if (line.size() <= 4) continue;
-    std::string words = Upper(line.substr(4));
+    std::string words = platform::ToUpperAscii(line.substr(4));
     for (char& c : words)
       if (c == '=' || c == '\t') c = ' ';  // old servers wrote "AUTH=LOGIN PLAIN"
     size_t space = words.find(' ');

@@ -3,35 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
 #include "ui/data_exchange.h"
 #include "ui/dialog_observer.h"
 
 namespace ui {
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
-}
-
-}  // namespace
 
 Dialog::Dialog(DialogTemplate tmpl) : template_(std::move(tmpl)) {}
 
@@ -235,7 +211,9 @@ int Dialog::AddString(int id, std::string text) {
   int index = static_cast<int>(c.items.size());
   if (c.tmpl->style & kSorted) {
     auto it = std::upper_bound(c.items.begin(), c.items.end(), text,
-                               [](const std::string& a, const std::string& b) { return LessIgnoringCase(a, b); });
+                               [](const std::string& a, const std::string& b) {
+                                 return platform::CompareIgnoringCase(a, b) < 0;
+                               });
     index = static_cast<int>(it - c.items.begin());
   }
   c.items.insert(c.items.begin() + index, std::move(text));
@@ -270,7 +248,7 @@ std::string Dialog::GetLBText(int id, int index) const {
 int Dialog::FindStringExact(int id, std::string_view text) const {
   const Control& c = Ctl(id);
   for (size_t i = 0; i < c.items.size(); ++i)
-    if (EqualsIgnoringCase(c.items[i], text)) return static_cast<int>(i);
+    if (platform::EqualsIgnoringCase(c.items[i], text)) return static_cast<int>(i);
   return -1;
 }
 

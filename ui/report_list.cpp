@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/ascii_case.h"
 #include "ui/dialog_observer.h"
 
 namespace ui {
 namespace {
 
 const std::string kEmpty;
-
-// Case-insensitive ordering of the first column, as a sorted list view compares.
-int CompareIgnoringCase(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 }  // namespace
 
@@ -48,9 +37,10 @@ int ReportListModel::InsertRow(int index, std::string text) {
 }
 
 int ReportListModel::InsertSorted(std::string text) {
-  auto it = std::upper_bound(
-      rows_.begin(), rows_.end(), text,
-      [](const std::string& t, const Row& r) { return CompareIgnoringCase(t, r.first) < 0; });
+  auto it = std::upper_bound(rows_.begin(), rows_.end(), text,
+                             [](const std::string& t, const Row& r) {
+                               return platform::CompareIgnoringCase(t, r.first) < 0;
+                             });
   return InsertRow(static_cast<int>(it - rows_.begin()), std::move(text));
 }
 
@@ -131,7 +121,7 @@ void ReportListModel::SetText(int row, int column, std::string text) {
 
 int ReportListModel::FindText(std::string_view text) const {
   for (int i = 0; i < RowCount(); ++i)
-    if (CompareIgnoringCase(Text(i, 0), text) == 0) return i;
+    if (platform::CompareIgnoringCase(Text(i, 0), text) == 0) return i;
   return -1;
 }
 

@@ -6,6 +6,7 @@
 #include "admin/accounts/key_names.h"
 #include "admin/core/config_syntax.h"
 #include "admin/core/config_writer.h"
+#include "platform/ascii_case.h"
 
 namespace tovik {
 namespace {
@@ -28,9 +29,11 @@ AliasList ParseAliasFile(std::string_view bytes) {
   ReadStatus status;
   ForEachSetting(bytes, status, [&](const std::string& key, const std::string& value) {
     if (!KeyHasName(key, kAliasKey)) return;
-    lines.push_back({FoldCase(std::string_view(key).substr(kAliasKey.size())), value});
+    const std::string_view suffix = std::string_view(key).substr(kAliasKey.size());
+    lines.push_back({platform::ToLowerAscii(suffix), value});
     if (KeyHasName(key, kAliasMapKey))
-      maps.push_back({FoldCase(std::string_view(key).substr(kAliasMapKey.size())), value});
+      maps.push_back({platform::ToLowerAscii(std::string_view(key).substr(kAliasMapKey.size())),
+                      value});
   });
   // The last AliasMap value of each suffix counts. One sorted array rather than a hash
   // table: the lines ask for neighbouring suffixes in turn, so a large file's lookups

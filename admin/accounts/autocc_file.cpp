@@ -6,6 +6,7 @@
 #include "admin/accounts/subscription_file.h"
 #include "admin/core/config_syntax.h"
 #include "admin/core/config_writer.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 
 namespace tovik {
@@ -33,7 +34,7 @@ AutoCcList ParseAutoCcFile(std::string_view bytes) {
   std::vector<OriginatorLine> originators;
   std::unordered_map<std::string, SuffixKeys> by_suffix;
   auto keys_of = [&](std::string_view key, size_t name_size) -> SuffixKeys& {
-    return by_suffix[FoldCase(key.substr(name_size))];
+    return by_suffix[platform::ToLowerAscii(key.substr(name_size))];
   };
   ReadStatus status;
   ForEachSetting(bytes, status, [&](const std::string& key, const std::string& value) {
@@ -41,7 +42,8 @@ AutoCcList ParseAutoCcFile(std::string_view bytes) {
     if (KeyHasName(key, kOriginator)) {
       // An Originator whose value is only spaces makes no entry.
       if (!value.empty())
-        originators.push_back({FoldCase(std::string_view(key).substr(kOriginator.size())), value});
+        originators.push_back(
+            {platform::ToLowerAscii(std::string_view(key).substr(kOriginator.size())), value});
     } else if (KeyHasName(key, "MailList")) {
       keys_of(key, 8).mailing_list |= yes;
     } else if (KeyHasName(key, "ApplyInbound")) {

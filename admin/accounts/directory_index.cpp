@@ -9,13 +9,6 @@
 namespace tovik {
 namespace {
 
-std::string Folded(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 bool FoldedLess(std::string_view a, std::string_view b) {
   return platform::CompareIgnoringCase(a, b) < 0;
 }
@@ -43,7 +36,7 @@ void DirectoryIndex::ForEachMatch(std::string_view name, Visit visit) const {
   for (; it != listed_.end() && platform::EqualsIgnoringCase(it->name, name); ++it)
     if (!visit(*it)) return;
   if (added_.empty()) return;
-  auto added = added_.find(Folded(name));
+  auto added = added_.find(platform::ToLowerAscii(name));
   if (added == added_.end()) return;
   for (const auto& e : added->second)
     if (!visit(e)) return;
@@ -72,7 +65,7 @@ bool DirectoryIndex::HasDirectory(std::string_view name) const {
 }
 
 void DirectoryIndex::Add(std::string_view name, bool is_directory) {
-  added_[Folded(name)].push_back({std::string(name), is_directory});
+  added_[platform::ToLowerAscii(name)].push_back({std::string(name), is_directory});
 }
 
 }  // namespace tovik

@@ -8,13 +8,6 @@ bool KeyHasName(std::string_view key, std::string_view name) {
   return key.size() > name.size() && KeyEquals(key.substr(0, name.size()), name);
 }
 
-std::string FoldCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 bool SkippedKey(std::string_view key) {
   return key.empty() || key[0] == ' ' || key[0] == '#' || key[0] == ';' || key[0] == '[';
 }

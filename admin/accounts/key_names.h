@@ -10,9 +10,6 @@ namespace tovik {
 // `key` begins with `name` (letters folded) and is longer than it.
 bool KeyHasName(std::string_view key, std::string_view name);
 
-// The text with 'A'..'Z' folded onto 'a'..'z' (for maps keyed without regard to case).
-std::string FoldCase(std::string_view text);
-
 // A line the list readers skip on its untrimmed key: empty, or beginning with a space,
 // '#', ';' or '['.
 bool SkippedKey(std::string_view key);

@@ -5,21 +5,10 @@
 namespace tovik {
 namespace {
 
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 // Above this many selected rows the list is rebuilt once instead of row by row.
 constexpr int kRebuildAbove = 64;
 
 }  // namespace
-
-std::string StripWhiteSpace(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsWhiteSpace(text[begin])) ++begin;
-  while (end > begin && IsWhiteSpace(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
-}
 
 std::string CutTo(std::string_view text, size_t limit) {
   return std::string(text.substr(0, limit));

@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "admin/core/file_warnings.h"
+#include "admin/core/white_space.h"
 #include "ui/dialog.h"
 #include "ui/report_list.h"
 
 namespace tovik {
-
-// Removes white space (spaces, tabs, line breaks) at both ends of a typed text.
-std::string StripWhiteSpace(std::string_view text);
 
 // The first `limit` characters of `text`.
 std::string CutTo(std::string_view text, size_t limit);

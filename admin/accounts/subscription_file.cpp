@@ -5,6 +5,7 @@
 
 #include "admin/accounts/key_names.h"
 #include "admin/core/config_syntax.h"
+#include "platform/ascii_case.h"
 
 namespace tovik {
 namespace {
@@ -29,7 +30,7 @@ bool ApplySubscriptions(std::string_view bytes, std::vector<AutoCcEntry>& entrie
                         bool* cr_line_ends) {
   std::unordered_map<std::string, size_t> first_by_address;
   for (size_t i = 0; i < entries.size(); ++i)
-    first_by_address.emplace(FoldCase(entries[i].address), i);
+    first_by_address.emplace(platform::ToLowerAscii(entries[i].address), i);
   ConfigFileReader reader(bytes);
   std::string key, value;
   for (;;) {
@@ -45,7 +46,7 @@ bool ApplySubscriptions(std::string_view bytes, std::vector<AutoCcEntry>& entrie
     if (!skip) {
       TrimBlanks(key);
       TrimBlanks(value);
-      auto it = first_by_address.find(FoldCase(key));
+      auto it = first_by_address.find(platform::ToLowerAscii(key));
       if (it != first_by_address.end()) {
         // The change is one character and the subscriber; an empty value leaves an
         // empty subscriber to remove.

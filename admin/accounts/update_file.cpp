@@ -1,16 +1,10 @@
 #include "admin/accounts/update_file.h"
 
 #include "admin/core/config_syntax.h"
+#include "platform/ascii_case.h"
 
 namespace tovik {
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
 
 // "YES" or "NO" exactly; any other value leaves the flag as it is.
 void SetYesNo(bool& flag, const std::string& value) {
@@ -22,7 +16,7 @@ void SetYesNo(bool& flag, const std::string& value) {
 
 bool ApplyUpdateFile(std::string_view bytes, UserAccount& account, std::string& current_name,
                      bool* cr_line_ends) {
-  const std::string own_name = Upper(account.login_name);
+  const std::string own_name = platform::ToUpperAscii(account.login_name);
   bool met = false;
   ConfigFileReader reader(bytes);
   std::string key, value;
@@ -32,7 +26,7 @@ bool ApplyUpdateFile(std::string_view bytes, UserAccount& account, std::string& 
     TrimBlanks(value);
     if (key.empty() || value.empty()) continue;
     if (KeyEquals(key, "ACCOUNT")) {
-      current_name = Upper(value);
+      current_name = platform::ToUpperAscii(value);
       continue;
     }
     if (current_name != own_name) continue;

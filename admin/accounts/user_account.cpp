@@ -1,6 +1,6 @@
 #include "admin/accounts/user_account.h"
 
-#include <algorithm>
+#include "platform/ascii_case.h"
 
 namespace tovik {
 
@@ -13,10 +13,7 @@ UserAccount NewUserAccount(std::string_view login_name) {
 }
 
 bool LoginNameLess(std::string_view a, std::string_view b) {
-  auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-    return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
-  });
+  return platform::CompareIgnoringCase(a, b) < 0;
 }
 
 }  // namespace tovik

@@ -1,9 +1,9 @@
 #include "admin/core/global_settings.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "admin/core/config_writer.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 
 namespace tovik {
@@ -147,7 +147,7 @@ void ApplySetting(GlobalSettings& s, const std::string& key, const std::string& 
   } else if (is("LogFile")) {
     l.LogFile = value;
   } else if (is("LogLevel")) {
-    char c = value.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    char c = value.empty() ? '\0' : static_cast<char>(platform::UpperAscii(value[0]));
     l.LogLevel = c == 'D' ? 4 : c == 'V' ? 3 : c == 'I' ? 2 : c == 'L' ? 1 : 0;
   } else if (is("LogStartMode")) {
     if (StartsWithLetter(value, 'A')) l.LogStartMode = 1;

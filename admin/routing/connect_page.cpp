@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "admin/accounts/page_helpers.h"
+#include "admin/core/white_space.h"
 #include "ui/data_exchange.h"
 
 namespace tovik {
@@ -59,11 +61,6 @@ ui::DialogTemplate MakeTemplate() {
       ui::EditField(P::kIdPrePingHost, "").In(misc).SameRow(),
   };
   return t;
-}
-
-std::string Cut(std::string text) {
-  if (text.size() > CPropPageConnect::kTextLimit) text.resize(CPropPageConnect::kTextLimit);
-  return text;
 }
 
 // The first row whose text is exactly `text`; -1 when none.
@@ -210,7 +207,7 @@ std::string CPropPageConnect::UniqueName(const std::string& text) const {
 }
 
 void CPropPageConnect::OnAdd() {
-  std::string text = TrimWhiteSpace(GetDlgItemText(kIdPopHost));
+  std::string text = StripWhiteSpace(GetDlgItemText(kIdPopHost));
   if (text.empty()) return;
   std::string name = UniqueName(text);
   if (RefuseLongValue(*this, name, kLongestPopHost, kMsgPopHostLength)) return;
@@ -244,14 +241,14 @@ void CPropPageConnect::OnSet() {
   if (row < 0) row = list.FindText(name);
   PopConnectorRecord* r = connectors_.Of(list, row);
   if (!r) return;
-  r->userName = Cut(GetDlgItemText(kIdUserName));
-  r->localBox = Cut(GetDlgItemText(kIdLocalBox));
-  r->remote = Cut(GetDlgItemText(kIdRemote));
+  r->userName = CutTo(GetDlgItemText(kIdUserName), kTextLimit);
+  r->localBox = CutTo(GetDlgItemText(kIdLocalBox), kTextLimit);
+  r->remote = CutTo(GetDlgItemText(kIdRemote), kTextLimit);
   std::string password = GetDlgItemText(kIdPassword);
   if (password != r->password) {
     // A password only shown (the stored text read from the file) is written back as it
     // was; anything typed is plain text, to be encoded when the file is written.
-    r->password = Cut(std::move(password));
+    r->password = CutTo(password, kTextLimit);
     r->PasswordEncoded = false;
   }
   r->deleteAfterDownload = IsDlgButtonChecked(kIdDelete) != 0;

@@ -1,5 +1,7 @@
 #include "admin/routing/domain_page.h"
 
+#include "admin/accounts/page_helpers.h"
+#include "admin/core/white_space.h"
 #include "admin/routing/page_file.h"
 
 namespace tovik {
@@ -42,11 +44,6 @@ ui::DialogTemplate MakeTemplate() {
       ui::PushButton(P::kIdRemoteSet, "Se&t").In(P::kGroupRemote),
   };
   return t;
-}
-
-std::string Cut(std::string text) {
-  if (text.size() > CPropPageDomain::kTextLimit) text.resize(CPropPageDomain::kTextLimit);
-  return text;
 }
 
 // Appends a row at the bottom, shows it and makes it the only selected, focused row.
@@ -127,12 +124,12 @@ void CPropPageDomain::OnClickHosted() {
 }
 
 void CPropPageDomain::OnAddHosted() {
-  std::string name = TrimWhiteSpace(GetDlgItemText(kIdHostedAddName));
+  std::string name = StripWhiteSpace(GetDlgItemText(kIdHostedAddName));
   auto& list = List(kIdHostedList);
   if (name.empty() || list.FindText(name) >= 0) return;
   int row = AppendSelected(list, name);
   HostedDomainRecord record;
-  record.name = Cut(name);
+  record.name = CutTo(name, kTextLimit);
   hosted_.Give(list, row, record);
   CheckDlgButton(kIdHostedEnabled, 1);
   CheckRadioButton(kIdHostedToPostMaster);
@@ -141,7 +138,7 @@ void CPropPageDomain::OnAddHosted() {
 }
 
 void CPropPageDomain::OnSetHosted() {
-  std::string name = TrimWhiteSpace(GetDlgItemText(kIdHostedName));
+  std::string name = StripWhiteSpace(GetDlgItemText(kIdHostedName));
   if (name.empty()) return;
   auto& list = List(kIdHostedList);
   HostedDomainRecord* r = hosted_.Of(list, list.FindText(name));
@@ -175,12 +172,12 @@ void CPropPageDomain::OnClickRemote() {
 }
 
 void CPropPageDomain::OnAddRemote() {
-  std::string name = TrimWhiteSpace(GetDlgItemText(kIdRemoteAddName));
+  std::string name = StripWhiteSpace(GetDlgItemText(kIdRemoteAddName));
   auto& list = List(kIdRemoteList);
   if (name.empty() || list.FindText(name) >= 0) return;
   int row = AppendSelected(list, name);
   RemoteDomainRecord record;
-  record.name = Cut(name);
+  record.name = CutTo(name, kTextLimit);
   remote_.Give(list, row, record);
   CheckDlgButton(kIdRemoteEnabled, 1);
   CheckDlgButton(kIdRemoteLookup, 0);
@@ -193,14 +190,14 @@ void CPropPageDomain::OnAddRemote() {
 }
 
 void CPropPageDomain::OnSetRemote() {
-  std::string name = TrimWhiteSpace(GetDlgItemText(kIdRemoteName));
+  std::string name = StripWhiteSpace(GetDlgItemText(kIdRemoteName));
   if (name.empty()) return;
   auto& list = List(kIdRemoteList);
   RemoteDomainRecord* r = remote_.Of(list, list.FindText(name));
   if (!r) return;
   r->enabled = IsDlgButtonChecked(kIdRemoteEnabled) != 0;
-  r->destination = Cut(GetDlgItemText(kIdRemoteDestination));
-  r->recipient = Cut(GetDlgItemText(kIdRemoteRecipient));
+  r->destination = CutTo(GetDlgItemText(kIdRemoteDestination), kTextLimit);
+  r->recipient = CutTo(GetDlgItemText(kIdRemoteRecipient), kTextLimit);
   r->localLookup = IsDlgButtonChecked(kIdRemoteLookup) != 0;
   r->unknownForward = !IsDlgButtonChecked(kIdRemoteDiscard);
   GotoDlgCtrl(kIdRemoteSet);

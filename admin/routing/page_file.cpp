@@ -3,14 +3,6 @@
 #include "admin/core/file_warnings.h"
 
 namespace tovik {
-namespace {
-
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-}  // namespace
-
 void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const ReadStatus& status,
                      const FileIdentity& read) {
   config_dir_ = config_dir;
@@ -32,13 +24,6 @@ bool PageFile::Write(ui::Dialog& page, Writer write) const {
     return std::vector<Warning>{WriteFailedWarning(path, error)};
   });
   return true;
-}
-
-std::string TrimWhiteSpace(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsWhiteSpace(text[begin])) ++begin;
-  while (end > begin && IsWhiteSpace(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
 }
 
 }  // namespace tovik

@@ -54,7 +54,4 @@ class PageFile {
   FileGuard guard_;
 };
 
-// Removes leading and trailing white space (spaces, tabs, line breaks).
-std::string TrimWhiteSpace(std::string_view text);
-
 }  // namespace tovik

@@ -1,5 +1,6 @@
 #include "admin/routing/replacement_page.h"
 
+#include "admin/core/white_space.h"
 #include "admin/routing/rule_tester.h"
 
 namespace tovik {
@@ -93,8 +94,8 @@ std::vector<ReplacementRule> CPropPageReplacement::Rules() const {
 }
 
 bool CPropPageReplacement::TakeRule(ReplacementRule& rule) {
-  rule.criteria = TrimWhiteSpace(GetDlgItemText(kIdCriteria));
-  rule.replacement = TrimWhiteSpace(GetDlgItemText(kIdReplacement));
+  rule.criteria = StripWhiteSpace(GetDlgItemText(kIdCriteria));
+  rule.replacement = StripWhiteSpace(GetDlgItemText(kIdReplacement));
   if (rule.criteria.empty() || rule.replacement.empty()) return false;
   if (rule.criteria.find("**") != std::string::npos) {
     MessageBox(kMsgTwoAsterisks, kTitleIllegalCriteria, ui::Icon::Warning, ui::Buttons::Ok);

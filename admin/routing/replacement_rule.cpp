@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace tovik {
 namespace {
 
@@ -16,12 +18,10 @@ struct Capture {
   size_t length;
 };
 
-inline char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 bool RunEqualsAt(std::string_view address, size_t p, std::string_view run) {
   if (run.size() > address.size() - p) return false;
   for (size_t i = 0; i < run.size(); ++i)
-    if (Fold(address[p + i]) != Fold(run[i])) return false;
+    if (platform::FoldAscii(address[p + i]) != platform::FoldAscii(run[i])) return false;
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "admin/routing/responders_page.h"
 
+#include "admin/core/white_space.h"
+
 namespace tovik {
 namespace {
 
@@ -159,7 +161,7 @@ void CPropPageResponders::OnClickResponders() {
 }
 
 void CPropPageResponders::OnAdd() {
-  std::string address = TrimWhiteSpace(GetDlgItemText(kIdAddress));
+  std::string address = StripWhiteSpace(GetDlgItemText(kIdAddress));
   auto& list = List(kIdResponderList);
   if (address.empty() || list.FindText(address) >= 0) return;
   if (RefuseLongValue(*this, address, kLongestAddress, kMsgAddressLength)) return;
@@ -216,7 +218,7 @@ void CPropPageResponders::OnSetLists() {
 }
 
 void CPropPageResponders::OnAddAttachment() {
-  std::string path = TrimWhiteSpace(GetDlgItemText(kIdAttachmentPath));
+  std::string path = StripWhiteSpace(GetDlgItemText(kIdAttachmentPath));
   if (path.empty()) return;
   if (path.size() > kPathLimit) {
     MessageBox(kMsgAttachmentLength, kTitleInputError, ui::Icon::Warning, ui::Buttons::Ok);

@@ -4,6 +4,7 @@
 
 #include "apps/tovikctl/command.h"
 #include "admin/script/headless_admin.h"
+#include "admin/script/json_text.h"
 #include "ui/control.h"
 
 namespace tovikctl {
@@ -39,64 +40,50 @@ const char* KindName(ui::ControlKind kind) {
   return "?";
 }
 
-// Texts are bytes in the single-byte code page: shown as Latin-1 so any byte survives.
-std::string Text(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 Json DumpControl(const ui::Control& c) {
   Json j;
   j["id"] = c.id();
   j["kind"] = KindName(c.kind());
   const auto& t = *c.tmpl;
-  if (!t.label.empty()) j["label"] = Text(t.label);
+  if (!t.label.empty()) j["label"] = BytesToJsonText(t.label);
   switch (c.kind()) {
     case ui::ControlKind::GroupBox:
     case ui::ControlKind::Static:
     case ui::ControlKind::Button:
-      j["text"] = Text(c.text);
+      j["text"] = BytesToJsonText(c.text);
       break;
     case ui::ControlKind::Edit:
       // A masked field holds a password: its text is not shown.
       if (t.style & ui::kPassword)
         j["masked"] = true;
       else
-        j["text"] = Text(c.text);
+        j["text"] = BytesToJsonText(c.text);
       break;
     case ui::ControlKind::CheckBox:
     case ui::ControlKind::RadioButton:
-      j["text"] = Text(c.text);
+      j["text"] = BytesToJsonText(c.text);
       j["checked"] = c.check != 0;
       break;
     case ui::ControlKind::DropDownList:
     case ui::ControlKind::ComboBox: {
       Json items = Json::array();
-      for (const auto& i : c.items) items.push_back(Text(i));
+      for (const auto& i : c.items) items.push_back(BytesToJsonText(i));
       j["items"] = items;
       j["selection"] = c.cur_sel;
-      if (c.kind() == ui::ControlKind::ComboBox) j["text"] = Text(c.text);
+      if (c.kind() == ui::ControlKind::ComboBox) j["text"] = BytesToJsonText(c.text);
       break;
     }
     case ui::ControlKind::ReportList:
     case ui::ControlKind::ListBox: {
       Json columns = Json::array();
       for (int i = 0; i < c.list.ColumnCount(); ++i)
-        columns.push_back(Text(c.list.Column(i).header));
+        columns.push_back(BytesToJsonText(c.list.Column(i).header));
       j["columns"] = columns;
       Json rows = Json::array();
       int width = std::max(1, c.list.ColumnCount());
       for (int r = 0; r < c.list.RowCount(); ++r) {
         Json row = Json::array();
-        for (int col = 0; col < width; ++col) row.push_back(Text(c.list.Text(r, col)));
+        for (int col = 0; col < width; ++col) row.push_back(BytesToJsonText(c.list.Text(r, col)));
         rows.push_back(row);
       }
       j["rows"] = rows;
@@ -133,9 +120,9 @@ int RunDump(const Args& args) {
   admin.RunSheet(
       [&](ui::PropertySheet& sheet) {
         const auto& dirs = admin.app().dirs();
-        out["base"] = Text(dirs.base);
-        out["config"] = Text(dirs.config);
-        out["users"] = Text(dirs.users);
+        out["base"] = BytesToJsonText(dirs.base);
+        out["config"] = BytesToJsonText(dirs.config);
+        out["users"] = BytesToJsonText(dirs.users);
         Json pages = Json::array();
         for (int i = 0; i < sheet.PageCount(); ++i) {
           auto& page = static_cast<tovik::AdminPage&>(sheet.Page(i));
@@ -147,7 +134,7 @@ int RunDump(const Args& args) {
             for (const auto& c : page.Controls()) controls.push_back(DumpControl(*c));
             p["controls"] = controls;
             Json state = Json::object();
-            for (const auto& [k, v] : page.DumpState()) state[k] = Text(v);
+            for (const auto& [k, v] : page.DumpState()) state[k] = BytesToJsonText(v);
             if (!state.empty()) p["state"] = state;
           }
           pages.push_back(p);

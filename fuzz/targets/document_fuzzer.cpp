@@ -13,15 +13,6 @@
 #include "fuzz/fuzz_check.h"
 #include "platform/ascii_case.h"
 
-namespace {
-
-std::string Folded(std::string text) {
-  for (char& c : text) c = static_cast<char>(platform::FoldAscii(static_cast<unsigned char>(c)));
-  return text;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tovik::script;
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -42,18 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unordered_set<std::string> logins, stores;
   for (const auto& a : document.users) {
     FUZZ_CHECK(!HoldsTabOrLineBreak(a.login));
-    FUZZ_CHECK(logins.insert(Folded(a.login)).second);
+    FUZZ_CHECK(logins.insert(platform::ToLowerAscii(a.login)).second);
     if (a.fields.mail_store) FUZZ_CHECK(stores.insert(MailStoreKey(*a.fields.mail_store)).second);
   }
   for (const auto* rules : {&document.destination_rules, &document.source_rules}) {
     std::unordered_set<std::string> seen;
-    for (const auto& r : *rules) FUZZ_CHECK(seen.insert(Folded(r)).second);
+    for (const auto& r : *rules) FUZZ_CHECK(seen.insert(platform::ToLowerAscii(r)).second);
   }
   std::unordered_set<std::string> criteria, settings;
   for (const auto& r : document.replacement_rules)
-    FUZZ_CHECK(criteria.insert(Folded(r.criteria)).second);
+    FUZZ_CHECK(criteria.insert(platform::ToLowerAscii(r.criteria)).second);
   for (const auto& [key, value] : document.settings) {
-    FUZZ_CHECK(settings.insert(Folded(key)).second);
+    FUZZ_CHECK(settings.insert(platform::ToLowerAscii(key)).second);
     FUZZ_CHECK(!HoldsTabOrLineBreak(value));
   }
   const auto& t = document.timers;
