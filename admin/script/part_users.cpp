@@ -22,11 +22,14 @@ using K = AccountFieldKind;
 // The texts (the password's plain form among them), then the stored password, then the
 // ticks: the order in which a document's account is checked.
 bool ReadAccount(DocumentReader& in, const Json& j, const std::string& path, DocAccount& a) {
-  std::vector<std::string> keys = {kLoginKey};
-  for (const AccountField& row : kAccountFields) {
-    keys.push_back(row.key);
-    if (row.kind == K::kPassword) keys.push_back(kStoredPasswordKey);
-  }
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> all = {kLoginKey};
+    for (const AccountField& row : kAccountFields) {
+      all.push_back(row.key);
+      if (row.kind == K::kPassword) all.push_back(kStoredPasswordKey);
+    }
+    return all;
+  }();
   if (!in.Object(j, path, keys)) return false;
   a.path = path;
   if (!j.contains(kLoginKey)) return in.Fail(path, "missing key 'login'");
