@@ -1,49 +1,53 @@
 #include "admin/script/account_fields.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "admin/accounts/file_warnings.h"
 #include "admin/accounts/mailbox_name.h"
 #include "admin/script/json_text.h"
+#include "admin/script/locale_text.h"
 
 namespace tovik::script {
+namespace {
 
 using P = tovik::CPropPageAccounts;
+using K = AccountFieldKind;
 
-void TypeAccountFields(P& page, const AccountFields& f) {
-  auto text = [&](int id, const std::optional<std::string>& v) {
-    if (v) page.UserTypeText(id, *v);
-  };
-  auto check = [&](int id, const std::optional<bool>& v) {
-    if (v && (page.IsDlgButtonChecked(id) != 0) != *v) page.UserClick(id);
-  };
-  check(P::kIdEnabled, f.enabled);
-  text(P::kIdMailStore, f.mail_store);
-  text(P::kIdFullName, f.full_name);
-  text(P::kIdPassword, f.password);
-  check(P::kIdUserUpdate, f.user_update);
-  check(P::kIdNetNotify, f.notify);
-  text(P::kIdNotifyName, f.notify_name);
-  check(P::kIdForwarding, f.forward);
-  check(P::kIdKeepCopy, f.keep_copy);
-  text(P::kIdForwardTo, f.forward_to);
-  text(P::kIdPrintQueue, f.print_queue);
+const size_t kMailStoreRow = static_cast<size_t>(AccountFieldRow("mail_store"));
+
+}  // namespace
+
+int AccountFieldRow(std::string_view key) {
+  for (size_t i = 0; i < kAccountFields.size(); ++i)
+    if (key == kAccountFields[i].key) return static_cast<int>(i);
+  return -1;
 }
 
-std::vector<std::pair<const char*, const std::optional<std::string>*>> TextFields(
-    const AccountFields& f) {
-  return {{"full name", &f.full_name},        {"password", &f.password},
-          {"mail store", &f.mail_store},      {"notify name", &f.notify_name},
-          {"forward address", &f.forward_to}, {"print queue", &f.print_queue}};
+bool AccountFields::Any() const {
+  return std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.has_value(); }) ||
+         std::any_of(flags.begin(), flags.end(), [](const auto& f) { return f.has_value(); });
+}
+
+const std::optional<std::string>& AccountFields::MailStore() const { return texts[kMailStoreRow]; }
+std::optional<std::string>& AccountFields::MailStore() { return texts[kMailStoreRow]; }
+
+void TypeAccountFields(P& page, const AccountFields& f) {
+  for (size_t i = 0; i < kAccountFields.size(); ++i) {
+    const AccountField& row = kAccountFields[i];
+    if (row.kind == K::kFlag) {
+      const auto& v = f.flags[i];
+      if (v && (page.IsDlgButtonChecked(row.control) != 0) != *v) page.UserClick(row.control);
+    } else if (const auto& v = f.texts[i]) {
+      page.UserTypeText(row.control, *v);
+    }
+  }
 }
 
 bool MailStoreRefused(const std::string& login, const AccountFields& f, std::string& title,
                       std::string& text) {
-  if (!f.mail_store || tovik::IsPlainMailboxName(*f.mail_store)) return false;
-  tovik::Warning w = tovik::MailboxNameWarning(login, *f.mail_store);
+  if (!f.MailStore() || tovik::IsPlainMailboxName(*f.MailStore())) return false;
+  tovik::Warning w = tovik::MailboxNameWarning(login, *f.MailStore());
   title = w.title;
   text = w.text;
   return true;
@@ -63,19 +67,27 @@ void ClickAccountRow(P& page, int row) { page.UserSelectRows(P::kIdList, {row});
 
 nlohmann::ordered_json AccountJson(const tovik::UserAccount& a, const std::string* password_stored) {
   nlohmann::ordered_json j;
-  j["login"] = BytesToJsonText(a.login_name);
-  j["full_name"] = BytesToJsonText(a.full_name);
-  j["mail_store"] = BytesToJsonText(a.mailbox_directory);
-  if (password_stored) j["password_stored"] = BytesToJsonText(*password_stored);
-  j["enabled"] = a.enabled;
-  j["user_update"] = a.remote_update;
-  j["notify"] = a.network_notify;
-  j["notify_name"] = BytesToJsonText(a.notify_name);
-  j["forward"] = a.forwarding;
-  j["forward_to"] = BytesToJsonText(a.forward_address);
-  j["keep_copy"] = a.keep_copy;
-  j["print_queue"] = BytesToJsonText(a.print_queue);
+  j[kLoginKey] = BytesToJsonText(a.login_name);
+  for (const AccountField& row : kAccountFields) {
+    if (row.kind == K::kPassword) {
+      if (password_stored) j[kStoredPasswordKey] = BytesToJsonText(*password_stored);
+    } else if (row.kind == K::kFlag) {
+      j[row.key] = a.*row.check;
+    } else {
+      j[row.key] = BytesToJsonText(a.*row.text);
+    }
+  }
   return j;
+}
+
+std::string AccountLine(const tovik::UserAccount& a) {
+  std::string line = FileBytesToText(a.login_name);
+  for (const AccountField& row : kAccountFields) {
+    if (!row.listed) continue;
+    line += '\t';
+    line += row.kind == K::kFlag ? (a.*row.check ? "yes" : "no") : FileBytesToText(a.*row.text);
+  }
+  return line;
 }
 
 }  // namespace tovik::script

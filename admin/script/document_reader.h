@@ -4,12 +4,17 @@
 // its path. What only a page can judge (a setting's range, a rule's stars) is left to it.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "admin/accounts/alias_file.h"
 #include "admin/accounts/autocc_file.h"
 #include "admin/routing/connect_file.h"
 #include "admin/routing/domain_file.h"
@@ -37,11 +42,6 @@ struct DocAccount {
   std::optional<std::string> stored_password;
 };
 
-struct DocAlias {
-  std::string path;
-  std::string alias, address;
-};
-
 // A connector of the document: the record as the page would hold it, and whether its
 // password came plain (then it is typed, and encoded at the save).
 struct DocConnector {
@@ -54,7 +54,7 @@ struct Document {
   bool has_settings = false, has_users = false, has_aliases = false, has_parsing = false,
        has_replacement = false, has_domains = false;
   std::vector<DocAccount> users;
-  std::vector<DocAlias> aliases;
+  std::vector<tovik::AliasEntry> aliases;  // alias, address
   std::vector<std::string> destination_rules, source_rules;
   std::vector<tovik::ReplacementRule> replacement_rules;
   std::vector<tovik::HostedDomainRecord> hosted;
@@ -68,6 +68,53 @@ struct Document {
   tovik::OutboundSettings outbound;
   std::vector<tovik::ResponderRecord> responders;
 };
+
+// The checks of a document's values, each refusal recorded with its path; the parts
+// read their objects with it (part_*.h).
+class DocumentReader {
+ public:
+  const std::string& fault() const { return fault_; }
+  // Records "path: why" and returns false.
+  bool Fail(const std::string& path, const std::string& why);
+
+  // A text of the files; `limit`: the most characters the page keeps of it.
+  bool Text(const nlohmann::ordered_json& j, const std::string& path, std::string& out,
+            size_t limit = SIZE_MAX);
+  bool Flag(const nlohmann::ordered_json& j, const std::string& path, bool& out);
+  bool Flag(const nlohmann::ordered_json& j, const std::string& path, std::optional<bool>& out);
+  // An object holding no key but `keys`.
+  bool Object(const nlohmann::ordered_json& j, const std::string& path,
+              const std::vector<std::string>& keys);
+  bool Required(const nlohmann::ordered_json& j, const std::string& path,
+                const std::vector<std::string>& keys);
+  // A whole number from `lowest` to `highest`.
+  bool Number(const nlohmann::ordered_json& j, const std::string& path, std::int32_t& out,
+              std::int64_t lowest = INT32_MIN, std::int64_t highest = INT32_MAX);
+  // A text the page takes trimmed and not empty.
+  bool Name(const nlohmann::ordered_json& j, const std::string& path, std::string& out,
+            size_t limit = SIZE_MAX);
+  // One of `names`, as its position: refused as "expected one of ...".
+  bool Named(const nlohmann::ordered_json& j, const std::string& path,
+             std::span<const char* const> names, int& out);
+  // One of two names: refused as "expected "A" or "B"".
+  bool Either(const nlohmann::ordered_json& j, const std::string& path,
+              std::span<const char* const> names, int& out);
+  // A text written as a whole number of its first characters: only an empty text
+  // (written as 0) or a number that is written as it reads is taken.
+  bool Count(const nlohmann::ordered_json& j, const std::string& path, std::string& out);
+  // Names given twice (without regard to case) are refused.
+  bool Once(std::unordered_set<std::string>& seen, const std::string& name,
+            const std::string& path);
+  // A list of names, none given twice (without regard to case).
+  bool Names(const nlohmann::ordered_json& j, const std::string& path,
+             std::vector<std::string>& out, size_t limit = SIZE_MAX);
+
+ private:
+  std::string fault_;
+};
+
+// The text folded for comparing without regard to case.
+std::string FoldedText(std::string_view text);
 
 // False, `fault` holding "path: reason", at the first value refused.
 bool ReadDocument(const nlohmann::ordered_json& json, Document& document, std::string& fault);

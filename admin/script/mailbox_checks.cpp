@@ -34,8 +34,8 @@ bool MailboxAccepted(SiteEdit& s, const tovik::UserAccount& account) {
 }
 
 bool MailStoreTooLong(SiteEdit& s, const std::string& login, const AccountFields& f) {
-  if (!f.mail_store || f.mail_store->size() <= tovik::kMailboxNameLimit) return false;
-  RefuseMailbox(s, login, *f.mail_store, ENAMETOOLONG);
+  if (!f.MailStore() || f.MailStore()->size() <= tovik::kMailboxNameLimit) return false;
+  RefuseMailbox(s, login, *f.MailStore(), ENAMETOOLONG);
   return true;
 }
 

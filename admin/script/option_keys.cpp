@@ -222,6 +222,13 @@ bool SetOption(SiteEdit& s, const std::string& key, const std::string& value,
   return s.Refuse(page.Caption(), name + " is not offered by the page.");
 }
 
+bool SetOptions(SiteEdit& s, const std::vector<std::pair<std::string, std::string>>& pairs,
+                const std::string& where) {
+  for (const auto& [key, value] : pairs)
+    if (!SetOption(s, key, value, where, true)) return false;
+  return true;
+}
+
 std::vector<std::pair<std::string, std::string>> OptionValues(SiteEdit& s, bool with_secrets) {
   tovik::GlobalSettings settings = s.admin().app().settings();
   for (const auto& page : s.admin().app().pages()) page->TakeBack(settings);

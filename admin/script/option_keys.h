@@ -18,6 +18,10 @@ namespace tovik::script {
 bool SetOption(SiteEdit& site, const std::string& key, const std::string& value,
                const std::string& where, bool refuse_tab = false);
 
+// `option set`: each KEY=VALUE in turn, a TAB refused; false at the first refusal.
+bool SetOptions(SiteEdit& site, const std::vector<std::pair<std::string, std::string>>& pairs,
+                const std::string& where);
+
 // Every key in TOVIK.DAT's order with its value as OK would write it. Values of masked
 // fields (the default password) only with `with_secrets`.
 std::vector<std::pair<std::string, std::string>> OptionValues(SiteEdit& site, bool with_secrets);

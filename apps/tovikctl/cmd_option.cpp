@@ -14,31 +14,29 @@ namespace {
 
 constexpr const char* kName = "option";
 
-int RunOption(const Args& args) {
-  if (args.empty()) return UsageError(kName, "a subcommand is required: list or set");
-  const std::string verb = args[0];
-  Args rest(args.begin() + 1, args.end());
+int List(const Args& args) {
+  std::string base;
+  bool json = false;
+  if (!TakeListOptions(args, kName, base, json)) return kUsageError;
+  return RunSiteRead(base, [&](SiteEdit& s) {
+    auto values = OptionValues(s, false);
+    if (json) {
+      nlohmann::ordered_json all = nlohmann::ordered_json::object();
+      for (const auto& [k, v] : values) all[k] = BytesToJsonText(v);
+      std::cout << all.dump(2) << "\n";
+    } else {
+      std::string out;
+      for (const auto& [k, v] : values) out += k + "\t" + FileBytesToText(v) + "\n";
+      std::cout << out;
+    }
+    return 0;
+  });
+}
+
+int Set(const Args& args) {
   SiteOptions options;
   Args others;
-  if (verb == "list") {
-    bool json = false;
-    if (!TakeListOptions(rest, kName, options.base, json)) return kUsageError;
-    return RunSiteRead(options.base, [&](SiteEdit& s) {
-      auto values = OptionValues(s, false);
-      if (json) {
-        nlohmann::ordered_json all = nlohmann::ordered_json::object();
-        for (const auto& [k, v] : values) all[k] = BytesToJsonText(v);
-        std::cout << all.dump(2) << "\n";
-      } else {
-        std::string out;
-        for (const auto& [k, v] : values) out += k + "\t" + FileBytesToText(v) + "\n";
-        std::cout << out;
-      }
-      return 0;
-    });
-  }
-  if (verb != "set") return UsageError(kName, "unknown subcommand '" + verb + "'");
-  if (!TakeSiteOptions(rest, kName, options, others)) return kUsageError;
+  if (!TakeSiteOptions(args, kName, options, others)) return kUsageError;
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const auto& a : others) {
     size_t eq = a.find('=');
@@ -50,12 +48,12 @@ int RunOption(const Args& args) {
   for (auto& [key, value] : pairs)
     if (!TakeText(value, "value of " + key, kName, value, OptionKeyName(key) == "DefaultPassword"))
       return 1;
-  return RunSiteEdit(options, [&](SiteEdit& s) {
-    for (const auto& [key, value] : pairs)
-      if (!SetOption(s, key, value, kName, true)) return false;
-    return true;
-  });
+  return RunSiteEdit(options, [&](SiteEdit& s) { return SetOptions(s, pairs, kName); });
 }
+
+constexpr Subcommand kSubcommands[] = {{"list", &List}, {"set", &Set}};
+
+int RunOption(const Args& args) { return RunSubcommand(kName, args, kSubcommands); }
 
 CommandRegistration reg({
     "option",

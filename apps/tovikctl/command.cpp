@@ -45,6 +45,18 @@ int UsageError(const std::string& name, const std::string& problem) {
   return kUsageError;
 }
 
+int RunSubcommand(const std::string& command, const Args& args, std::span<const Subcommand> subs) {
+  if (args.empty()) {
+    std::string names;
+    for (size_t i = 0; i < subs.size(); ++i)
+      names += std::string(i == 0 ? "" : i + 1 == subs.size() ? " or " : ", ") + subs[i].name;
+    return UsageError(command, "a subcommand is required: " + names);
+  }
+  for (const auto& sub : subs)
+    if (args[0] == sub.name) return sub.run(Args(args.begin() + 1, args.end()));
+  return UsageError(command, "unknown subcommand '" + args[0] + "'");
+}
+
 bool TakeValue(const Args& args, size_t& i, const std::string& flag, std::string& out,
                const std::string& command) {
   if (i + 1 >= args.size()) {

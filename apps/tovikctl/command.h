@@ -3,6 +3,7 @@
 #pragma once
 
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ struct CommandRegistration {
 };
 
 const std::vector<Command>& AllCommands();
+
+// One subcommand of a command ("user add"): its name and what runs it, given the
+// arguments after the name.
+struct Subcommand {
+  const char* name;
+  int (*run)(const Args& args);
+};
+
+// Runs the subcommand that args[0] names; a usage error when none or an unknown one is
+// given ("a subcommand is required: list, add or remove").
+int RunSubcommand(const std::string& command, const Args& args, std::span<const Subcommand> subs);
 
 // Small helpers for option parsing. Exit code 2 means the command line was wrong.
 inline constexpr int kUsageError = 2;

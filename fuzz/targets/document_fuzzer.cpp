@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& a : document.users) {
     FUZZ_CHECK(!HoldsTabOrLineBreak(a.login));
     FUZZ_CHECK(logins.insert(platform::ToLowerAscii(a.login)).second);
-    if (a.fields.mail_store) FUZZ_CHECK(stores.insert(MailStoreKey(*a.fields.mail_store)).second);
+    if (a.fields.MailStore()) FUZZ_CHECK(stores.insert(MailStoreKey(*a.fields.MailStore())).second);
   }
   for (const auto* rules : {&document.destination_rules, &document.source_rules}) {
     std::unordered_set<std::string> seen;
