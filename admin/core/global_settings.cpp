@@ -200,7 +200,25 @@ std::string GlobalSettingsPath(const std::string& config_dir) {
   return platform::FindInDirectory(config_dir, kGlobalSettingsFile);
 }
 
-std::string FormatGlobalSettings(const GlobalSettings& s) {
+namespace {
+
+// Hands each section and each "Key=Value" of TOVIK.DAT on in the order OK writes them.
+class SettingVisitor {
+ public:
+  explicit SettingVisitor(const GlobalSettingVisit& visit) : visit_(visit) {}
+  void Section(std::string_view name) { section_ = name; }
+  void Setting(std::string_view key, std::string_view value) { visit_(section_, key, value); }
+  void YesNo(std::string_view key, bool yes) { Setting(key, yes ? "Yes" : "No"); }
+  void Number(std::string_view key, std::int64_t value) { Setting(key, std::to_string(value)); }
+
+ private:
+  const GlobalSettingVisit& visit_;
+  std::string_view section_;
+};
+
+}  // namespace
+
+void ForEachGlobalSetting(const GlobalSettings& s, const GlobalSettingVisit& visit) {
   const auto& g = s.general;
   const auto& l = s.logging;
   const auto& p = s.ports;
@@ -210,7 +228,7 @@ std::string FormatGlobalSettings(const GlobalSettings& s) {
   const auto& u = s.accounts;
   auto or_default = [](int v, int d) { return v == 0 ? d : v; };
 
-  ConfigWriter w;
+  SettingVisitor w(visit);
   w.Section("Logging");
   w.YesNo("LogToConsole", l.LogToConsole);
   w.YesNo("LogToFile", !l.LogFile.empty() && l.LogToFile);
@@ -272,6 +290,15 @@ std::string FormatGlobalSettings(const GlobalSettings& s) {
   w.YesNo("PrintBanner", pr.PrintBanner);
   w.Number("LineWrapAt", pr.LineWrapAt);
   w.Number("LineWrapEnd", pr.LineWrapEnd);
+}
+
+std::string FormatGlobalSettings(const GlobalSettings& s) {
+  ConfigWriter w;
+  std::string_view section;
+  ForEachGlobalSetting(s, [&](std::string_view in, std::string_view key, std::string_view value) {
+    if (in != section) w.Section(section = in);
+    w.Setting(key, value);
+  });
   return w.Take();
 }
 

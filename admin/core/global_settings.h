@@ -1,7 +1,9 @@
 // The global settings of TOVIK.DAT in their seven groups, each edited by one page.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "admin/core/config_syntax.h"
 
@@ -93,6 +95,11 @@ void ApplyGlobalSettings(GlobalSettings& settings, std::string_view bytes, ReadS
 ReadStatus ReadGlobalSettings(GlobalSettings& settings, const std::string& config_dir);
 // The 61 lines of TOVIK.DAT.
 std::string FormatGlobalSettings(const GlobalSettings& settings);
+// The same settings one by one, in the order they are written: the section's name, the
+// key and the value as TOVIK.DAT holds it.
+using GlobalSettingVisit = std::function<void(std::string_view section, std::string_view key,
+                                              std::string_view value)>;
+void ForEachGlobalSetting(const GlobalSettings& settings, const GlobalSettingVisit& visit);
 // The path TOVIK.DAT is written to: an existing file under any case keeps its name.
 std::string GlobalSettingsPath(const std::string& config_dir);
 

@@ -60,13 +60,17 @@ void CPropPageLogging::DoDataExchange(ui::DataExchange& dx) {
   dx.Check(kIdLogTime, values.LogTime);
 }
 
+void CPropPageLogging::TakeChoices(LoggingSettings& into) const {
+  into.LogLevel = IsDlgButtonChecked(kIdDiagnostic)      ? 4
+                  : IsDlgButtonChecked(kIdVerbose)       ? 3
+                  : IsDlgButtonChecked(kIdInformational) ? 2
+                  : IsDlgButtonChecked(kIdLimited)       ? 1
+                                                         : 0;
+  into.LogStartMode = IsDlgButtonChecked(kIdStartNew) ? 0 : 1;
+}
+
 bool CPropPageLogging::OnApply() {
-  values.LogLevel = IsDlgButtonChecked(kIdDiagnostic)      ? 4
-                    : IsDlgButtonChecked(kIdVerbose)       ? 3
-                    : IsDlgButtonChecked(kIdInformational) ? 2
-                    : IsDlgButtonChecked(kIdLimited)       ? 1
-                                                           : 0;
-  values.LogStartMode = IsDlgButtonChecked(kIdStartNew) ? 0 : 1;
+  TakeChoices(values);
   return true;
 }
 

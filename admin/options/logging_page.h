@@ -37,6 +37,8 @@ class CPropPageLogging : public AdminPage {
   bool OnInitDialog() override;
   void DoDataExchange(ui::DataExchange& dx) override;
   bool OnApply() override;
+  // The level and start mode the radio buttons show now, as OK takes them.
+  void TakeChoices(LoggingSettings& into) const;
 
   LoggingSettings values;
 };

@@ -232,25 +232,13 @@ bool SetOptions(SiteEdit& s, const std::vector<std::pair<std::string, std::strin
 std::vector<std::pair<std::string, std::string>> OptionValues(SiteEdit& s, bool with_secrets) {
   tovik::GlobalSettings settings = s.admin().app().settings();
   for (const auto& page : s.admin().app().pages()) page->TakeBack(settings);
-  // The Logging page takes its radio buttons back only at OK: read them as OK would.
-  auto& logging = s.Page<L>();
-  settings.logging.LogLevel = logging.IsDlgButtonChecked(L::kIdDiagnostic)      ? 4
-                              : logging.IsDlgButtonChecked(L::kIdVerbose)       ? 3
-                              : logging.IsDlgButtonChecked(L::kIdInformational) ? 2
-                              : logging.IsDlgButtonChecked(L::kIdLimited)       ? 1
-                                                                                : 0;
-  settings.logging.LogStartMode = logging.IsDlgButtonChecked(L::kIdStartNew) ? 0 : 1;
+  // The Logging page takes its radio buttons back only at OK: as OK would.
+  s.Page<L>().TakeChoices(settings.logging);
   std::map<std::string, std::string, std::less<>> written;
-  std::string text = tovik::FormatGlobalSettings(settings);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find("\r\n", pos);
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 2;
-    size_t eq = line.find('=');
-    if (line.empty() || line[0] == '[' || eq == std::string::npos) continue;
-    written[line.substr(0, eq)] = line.substr(eq + 1);
-  }
+  tovik::ForEachGlobalSetting(settings, [&](std::string_view, std::string_view key,
+                                            std::string_view value) {
+    written.emplace(std::string(key), std::string(value));
+  });
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& k : Keys()) {
     if (k.kind == Kind::Secret && !with_secrets) continue;
