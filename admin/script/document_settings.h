@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tovik::script {
 
@@ -20,6 +21,9 @@ struct SettingKey {
   int lowest = 0, highest = 0;  // kPosition: the positions offered
 };
 
+// Every key in TOVIK.DAT's order, each with the form its control takes (the option
+// keys' table, which says which control edits it, is the one list of them).
+const std::vector<SettingKey>& SettingKeys();
 // The key named `key` without regard to case, or null.
 const SettingKey* FindSettingKey(const std::string& key);
 

@@ -11,6 +11,7 @@
 #include "admin/options/notify_page.h"
 #include "admin/options/ports_page.h"
 #include "admin/options/printing_page.h"
+#include "admin/script/document_settings.h"
 #include "admin/script/json_text.h"
 #include "platform/ascii_case.h"
 
@@ -147,6 +148,9 @@ ui::PropertyPage& PageFor(SiteEdit& s, PageOf p) {
   return s.Page<U>();
 }
 
+// The tidy-up hour's list starts at -1, "no tidy-up hour"; the others at 0.
+int LowestChoice(const OptionKey& k) { return k.id == G::kIdTidyUpHour ? -1 : 0; }
+
 bool WholeNumber(const std::string& text, int& out) {
   if (text.empty() || text.size() > 9) return false;
   size_t i = text[0] == '-' ? 1 : 0;
@@ -158,6 +162,35 @@ bool WholeNumber(const std::string& text, int& out) {
 }
 
 }  // namespace
+
+const std::vector<SettingKey>& SettingKeys() {
+  static const std::vector<SettingKey> keys = [] {
+    std::vector<SettingKey> out;
+    for (const auto& k : Keys()) {
+      switch (k.kind) {
+        case Kind::Check:
+        case Kind::Hidden:
+          out.push_back({k.name, SettingForm::kYesNo});
+          break;
+        case Kind::Text:
+        case Kind::Secret:
+          out.push_back({k.name, SettingForm::kText});
+          break;
+        case Kind::Number:
+          out.push_back({k.name, SettingForm::kNumber});
+          break;
+        case Kind::Radio:
+          out.push_back({k.name, SettingForm::kName});
+          break;
+        case Kind::Choice:
+          out.push_back({k.name, SettingForm::kPosition, LowestChoice(k), k.choices - 1});
+          break;
+      }
+    }
+    return out;
+  }();
+  return keys;
+}
 
 std::string OptionKeyName(const std::string& key) {
   const OptionKey* k = Find(key);
@@ -203,7 +236,7 @@ bool SetOption(SiteEdit& s, const std::string& key, const std::string& value,
     }
     case Kind::Choice: {
       int index = 0;
-      int lowest = k->id == G::kIdTidyUpHour ? -1 : 0;
+      int lowest = LowestChoice(*k);
       if (!WholeNumber(value, index) || index < lowest || index >= k->choices)
         return s.Refuse(page.Caption(), name + " takes a number from " + std::to_string(lowest) +
                                             " to " + std::to_string(k->choices - 1) + ".");
