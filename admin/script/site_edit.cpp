@@ -15,7 +15,7 @@
 #include "admin/script/json_text.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
-#include "platform/unified_diff.h"
+#include "admin/script/unified_diff.h"
 #include "platform/write_plan.h"
 #include "ui/scripted_ui.h"
 
@@ -70,7 +70,7 @@ void PrintPlan(const std::map<std::string, platform::PlannedEntry>& plan, const 
       continue;
     }
     std::cout << "--- " << from << "\n+++ " << to << "\n"
-              << platform::UnifiedDiffHunks(before, after);
+              << UnifiedDiffHunks(before, after);
   }
   std::cout.flush();
 }

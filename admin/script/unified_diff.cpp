@@ -1,13 +1,13 @@
-#include "platform/unified_diff.h"
+#include "admin/script/unified_diff.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "platform/line_diff.h"
+#include "admin/script/line_diff.h"
 
-namespace platform {
+namespace tovik::script {
 namespace {
 
 // Gives each distinct line a number, the same for equal lines of either text
@@ -227,4 +227,4 @@ std::string UnifiedDiff(std::string_view before, std::string_view after,
   return "--- " + old_label + "\n+++ " + new_label + "\n" + hunks;
 }
 
-}  // namespace platform
+}  // namespace tovik::script

@@ -1,8 +1,8 @@
-#include "platform/line_diff.h"
+#include "admin/script/line_diff.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace tovik::script {
 namespace {
 
 // A diagonal that no path of the round reaches inside the grid: below any x forward,
@@ -185,4 +185,4 @@ LineEdits CompareLines(std::span<const uint32_t> a, std::span<const uint32_t> b,
   return edits;
 }
 
-}  // namespace platform
+}  // namespace tovik::script

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace tovik::script {
 
 // The hunks of `before` against `after`; empty when the texts are equal.
 std::string UnifiedDiffHunks(std::string_view before, std::string_view after, int context = 3);
@@ -15,4 +15,4 @@ std::string UnifiedDiffHunks(std::string_view before, std::string_view after, in
 std::string UnifiedDiff(std::string_view before, std::string_view after,
                         const std::string& old_label, const std::string& new_label);
 
-}  // namespace platform
+}  // namespace tovik::script

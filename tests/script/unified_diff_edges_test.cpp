@@ -4,12 +4,12 @@
 #include <random>
 #include <string>
 
-#include "platform/unified_diff.h"
+#include "admin/script/unified_diff.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using platform::UnifiedDiffHunks;
+using tovik::script::UnifiedDiffHunks;
 
 constexpr const char* kNoNewline = "\\ No newline at end of file\n";
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/unified_diff.h"
+#include "admin/script/unified_diff.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string Accounts(int records, int skipped) {
 void Run(benchmark::State& state, const std::string& before, const std::string& after) {
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string d = platform::UnifiedDiffHunks(before, after);
+    std::string d = tovik::script::UnifiedDiffHunks(before, after);
     bytes = d.size();
     benchmark::DoNotOptimize(d);
   }

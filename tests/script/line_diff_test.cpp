@@ -1,4 +1,4 @@
-#include "platform/line_diff.h"
+#include "admin/script/line_diff.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::CompareLines;
+using tovik::script::CompareLines;
 using Lines = std::vector<uint32_t>;
 
 // The length of a longest common subsequence, by the quadratic table.
@@ -23,7 +23,7 @@ size_t LongestCommon(const Lines& a, const Lines& b) {
 }
 
 // The lines the edits keep, which must read the same in both; returns how many.
-size_t CheckKept(const Lines& a, const Lines& b, const platform::LineEdits& e) {
+size_t CheckKept(const Lines& a, const Lines& b, const tovik::script::LineEdits& e) {
   EXPECT_EQ(e.removed.size(), a.size());
   EXPECT_EQ(e.added.size(), b.size());
   Lines from_a, from_b;
@@ -56,7 +56,7 @@ TEST(CompareLines, KeepsALongestCommonSubsequence) {
         if (rng() % 2) b.erase(b.begin() + at); else b.insert(b.begin() + at, rng() % alphabet);
       }
     }
-    const auto edits = CompareLines(a, b, platform::SearchRounds(a.size() + b.size()));
+    const auto edits = CompareLines(a, b, tovik::script::SearchRounds(a.size() + b.size()));
     ASSERT_EQ(CheckKept(a, b, edits), LongestCommon(a, b)) << "round " << round;
   }
 }
@@ -86,11 +86,11 @@ TEST(CompareLines, LongTexts) {
   Lines b = a;
   for (int k = 0; k < 40; ++k) b[rng() % b.size()] = 100000 + k;
   b.insert(b.begin() + 123, a.begin() + 4000, a.begin() + 4100);
-  const auto edits = CompareLines(a, b, platform::SearchRounds(a.size() + b.size()));
+  const auto edits = CompareLines(a, b, tovik::script::SearchRounds(a.size() + b.size()));
   EXPECT_GE(CheckKept(a, b, edits), a.size() - 40);
 
   Lines c = Random(rng, 8000, 4), d = Random(rng, 8000, 4);
-  CheckKept(c, d, CompareLines(c, d, platform::SearchRounds(c.size() + d.size())));
+  CheckKept(c, d, CompareLines(c, d, tovik::script::SearchRounds(c.size() + d.size())));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/unified_diff.h"
+#include "admin/script/unified_diff.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::UnifiedDiff;
+using tovik::script::UnifiedDiff;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace platform {
+namespace tovik::script {
 
 struct LineEdits {
   std::vector<uint8_t> removed;  // per line of `a`: 1 when it is not kept in `b`
@@ -26,4 +26,4 @@ int SearchRounds(size_t total_lines);
 // script is still correct, only longer than need be.
 LineEdits CompareLines(std::span<const uint32_t> a, std::span<const uint32_t> b, int max_rounds);
 
-}  // namespace platform
+}  // namespace tovik::script
