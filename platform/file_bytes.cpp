@@ -12,7 +12,6 @@
 #include <mutex>
 
 #include "platform/files.h"
-#include "platform/write_plan.h"
 
 namespace platform {
 namespace {
@@ -124,7 +123,7 @@ bool FileBytes::torn() const {
 }
 
 std::optional<FileBytes> FileBytes::Read(const std::string& path, bool map, bool as_needed) {
-  if (map && !WritePlanActive()) {  // a dry run reads through the plan
+  if (map) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "admin/core/config_syntax.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -90,11 +91,13 @@ struct GlobalSettings {
 // Sets the reader defaults, then applies the settings of TOVIK.DAT's bytes.
 void ApplyGlobalSettings(GlobalSettings& settings, std::string_view bytes, ReadStatus& status);
 // Reads "Tovik.dat" (found without regard to case) from the configuration directory.
-ReadStatus ReadGlobalSettings(GlobalSettings& settings, const std::string& config_dir);
+ReadStatus ReadGlobalSettings(GlobalSettings& settings, const std::string& config_dir,
+                              platform::FileSystem& fs = platform::RealDisk());
 // The 61 lines of TOVIK.DAT.
 std::string FormatGlobalSettings(const GlobalSettings& settings);
 // The path TOVIK.DAT is written to: an existing file under any case keeps its name.
-std::string GlobalSettingsPath(const std::string& config_dir);
+std::string GlobalSettingsPath(const std::string& config_dir,
+                               platform::FileSystem& fs = platform::RealDisk());
 
 inline constexpr const char* kGlobalSettingsFile = "TOVIK.DAT";
 inline constexpr const char* kResetMarkerFile = "~reset.tmp";
