@@ -178,7 +178,7 @@ bool WriteConnectFile(const std::string& config_dir, const OutboundSettings& set
                       const std::vector<PopConnectorRecord>& connectors, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kConnectFileName,
-      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error);
+      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error, fs);
 }
 
 bool WriteConnectFileOfRows(const std::string& config_dir, const OutboundSettings& settings,
@@ -186,7 +186,7 @@ bool WriteConnectFileOfRows(const std::string& config_dir, const OutboundSetting
                             std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kConnectFileName,
-      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error);
+      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error, fs);
 }
 
 }  // namespace tovik

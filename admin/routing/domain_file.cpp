@@ -150,7 +150,7 @@ bool WriteDomainFile(const std::string& config_dir, const std::vector<HostedDoma
                      const std::vector<RemoteDomainRecord>& remote, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kDomainFileName,
-      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error);
+      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error, fs);
 }
 
 bool WriteDomainFile(const std::string& config_dir,
@@ -158,7 +158,7 @@ bool WriteDomainFile(const std::string& config_dir,
                      const std::vector<const RemoteDomainRecord*>& remote, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kDomainFileName,
-      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error);
+      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error, fs);
 }
 
 }  // namespace tovik

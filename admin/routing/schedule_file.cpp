@@ -132,7 +132,7 @@ bool WriteScheduleFile(const std::string& config_dir, const ScheduleTimers& time
                        const std::vector<ScheduleEntry>& entries, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kScheduleFileName,
-      [&](ConfigWriter& out) { WriteScheduleLines(out, timers, entries); }, error);
+      [&](ConfigWriter& out) { WriteScheduleLines(out, timers, entries); }, error, fs);
 }
 
 }  // namespace tovik

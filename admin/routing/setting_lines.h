@@ -232,8 +232,7 @@ class IndexedKey {
 // found without regard to case; `map` false copies even a large file. False, with
 // `bytes` empty, when there is no such file.
 bool ReadConfigDirFile(const std::string& config_dir, std::string_view name,
-                       platform::FileBytes& bytes, bool map = true,
-                       platform::FileSystem& fs = platform::RealDisk());
+                       platform::FileBytes& bytes, bool map, platform::FileSystem& fs);
 
 // Reads `name` as above and gives its bytes to `parse`, which returns the file's
 // contents with a `status`; status.opened says whether there was a file. A file that
@@ -259,6 +258,6 @@ File ReadConfigDirFileWith(const std::string& config_dir, std::string_view name,
 // then stays.
 bool WriteConfigDirFile(const std::string& config_dir, std::string_view name,
                         const std::function<void(ConfigWriter& out)>& write, std::string* error,
-                        platform::FileSystem& fs = platform::RealDisk());
+                        platform::FileSystem& fs);
 
 }  // namespace tovik
