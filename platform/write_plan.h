@@ -20,6 +20,7 @@ struct PlannedEntry {
   enum class Kind { kFile, kRemoved, kDirectory };
   Kind kind = Kind::kFile;
   std::string bytes;  // the file's planned content
+  bool operator==(const PlannedEntry&) const = default;
 };
 
 // What was planned, by normalised path (see PlanKey).
