@@ -143,8 +143,8 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   matched_ = 0;
   written_ = kicked_ = 0;
   if (keep_if_unchanged && exists && S_ISREG(st.st_mode)) {
-    // Compared as the new bytes come: a file that differs early is read no further.
-    if (auto old = FileBytes::Read(target_, true, /*as_needed=*/true))
+    // Compared as the new bytes come.
+    if (auto old = FileBytes::Read(target_))
       existing_ = std::make_unique<Existing>(std::move(*old));
   }
   return true;
@@ -167,11 +167,6 @@ void AtomicFile::Write(std::string_view bytes) {
 void AtomicFile::StopComparing() {
   std::unique_ptr<Existing> existing = std::move(existing_);
   Buffer(existing->bytes.view().substr(0, matched_));
-  // Another program cut the old file short meanwhile: what matched cannot be taken from it.
-  if (existing->bytes.torn() && !failed_) {
-    failed_ = true;
-    error_ = "write: the file was changed by another program while it was written";
-  }
 }
 
 void AtomicFile::Buffer(std::string_view bytes) {
@@ -218,7 +213,7 @@ void AtomicFile::WriteOut(std::string_view bytes) {
 bool AtomicFile::Commit() {
   if (fd_ < 0) return false;
   if (existing_) {
-    if (matched_ == existing_->bytes.view().size() && !existing_->bytes.torn()) {
+    if (matched_ == existing_->bytes.view().size()) {
       // The same bytes: the file stays exactly as it is, unless another program has put
       // another one there since its writer looked.
       if (!ConditionsHold(target_)) {

@@ -30,9 +30,8 @@ class Disk : public FileSystem {
   std::optional<std::string> ReadWholeFile(const std::string& path) override {
     return platform::ReadWholeFile(path);
   }
-  std::optional<FileBytes> ReadFileBytes(const std::string& path, bool map,
-                                         bool as_needed) override {
-    return FileBytes::Read(path, map, as_needed);
+  std::optional<FileBytes> ReadFileBytes(const std::string& path) override {
+    return FileBytes::Read(path);
   }
   std::optional<FileStamp> GetFileStamp(const std::string& path) override {
     return platform::GetFileStamp(path);

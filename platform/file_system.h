@@ -55,8 +55,7 @@ class FileSystem {
   virtual std::string ResolveCaseInsensitive(const std::string& path) = 0;
   virtual std::string FindInDirectory(const std::string& dir, std::string_view name) = 0;
   virtual std::optional<std::string> ReadWholeFile(const std::string& path) = 0;
-  virtual std::optional<FileBytes> ReadFileBytes(const std::string& path, bool map = true,
-                                                 bool as_needed = false) = 0;
+  virtual std::optional<FileBytes> ReadFileBytes(const std::string& path) = 0;
   virtual std::optional<FileStamp> GetFileStamp(const std::string& path) = 0;
   // The entry at `path`; `follow` false describes a symbolic link itself.
   virtual std::optional<EntryStatus> Status(const std::string& path, bool follow) = 0;

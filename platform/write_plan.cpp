@@ -117,13 +117,12 @@ std::optional<std::string> PlanningFileSystem::ReadWholeFile(const std::string& 
   return platform::ReadWholeFile(path);
 }
 
-std::optional<FileBytes> PlanningFileSystem::ReadFileBytes(const std::string& path, bool map,
-                                                           bool as_needed) {
+std::optional<FileBytes> PlanningFileSystem::ReadFileBytes(const std::string& path) {
   if (auto planned = PlannedState(path)) {
     if (planned->kind != Kind::kFile) return std::nullopt;
     return FileBytes(std::move(planned->bytes));
   }
-  return FileBytes::Read(path, map, as_needed);
+  return FileBytes::Read(path);
 }
 
 std::optional<FileStamp> PlanningFileSystem::GetFileStamp(const std::string& path) {

@@ -45,8 +45,7 @@ class PlanningFileSystem : public FileSystem {
   std::string ResolveCaseInsensitive(const std::string& path) override;
   std::string FindInDirectory(const std::string& dir, std::string_view name) override;
   std::optional<std::string> ReadWholeFile(const std::string& path) override;
-  std::optional<FileBytes> ReadFileBytes(const std::string& path, bool map = true,
-                                         bool as_needed = false) override;
+  std::optional<FileBytes> ReadFileBytes(const std::string& path) override;
   std::optional<FileStamp> GetFileStamp(const std::string& path) override;
   std::optional<EntryStatus> Status(const std::string& path, bool follow) override;
 

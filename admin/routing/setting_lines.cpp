@@ -33,9 +33,9 @@ size_t LineCountBound(std::string_view bytes) {
 }
 
 bool ReadConfigDirFile(const std::string& config_dir, std::string_view name,
-                       platform::FileBytes& bytes, bool map, platform::FileSystem& fs) {
+                       platform::FileBytes& bytes, platform::FileSystem& fs) {
   std::string dir = platform::WithTrailingSeparator(fs.ResolveCaseInsensitive(config_dir));
-  auto content = fs.ReadFileBytes(fs.FindInDirectory(dir, name), map);
+  auto content = fs.ReadFileBytes(fs.FindInDirectory(dir, name));
   bytes = content ? std::move(*content) : platform::FileBytes();
   return content.has_value();
 }

@@ -229,24 +229,18 @@ class IndexedKey {
 };
 
 // Reads `name` from the configuration directory (a text ending with the separator),
-// found without regard to case; `map` false copies even a large file. False, with
-// `bytes` empty, when there is no such file.
+// found without regard to case. False, with `bytes` empty, when there is no such file.
 bool ReadConfigDirFile(const std::string& config_dir, std::string_view name,
-                       platform::FileBytes& bytes, bool map, platform::FileSystem& fs);
+                       platform::FileBytes& bytes, platform::FileSystem& fs);
 
 // Reads `name` as above and gives its bytes to `parse`, which returns the file's
-// contents with a `status`; status.opened says whether there was a file. A file that
-// another program cut short while it was being read is read again.
+// contents with a `status`; status.opened says whether there was a file.
 template <class File, class Parse>
 File ReadConfigDirFileWith(const std::string& config_dir, std::string_view name, Parse parse,
                            platform::FileSystem& fs = platform::RealDisk()) {
   platform::FileBytes bytes;
-  if (!ReadConfigDirFile(config_dir, name, bytes, true, fs)) return File();
+  if (!ReadConfigDirFile(config_dir, name, bytes, fs)) return File();
   File file = parse(bytes.view());
-  if (bytes.torn()) {
-    if (!ReadConfigDirFile(config_dir, name, bytes, false, fs)) return File();
-    file = parse(bytes.view());
-  }
   file.status.opened = true;
   return file;
 }
