@@ -104,11 +104,6 @@ AtomicFile::~AtomicFile() { Discard(); }
 bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   Discard();
   kept_unchanged_ = false;
-  if (WritePlanActive()) {  // a dry run: the bytes are collected for the plan only
-    planned_ = true;
-    target_ = path;
-    return true;
-  }
   // The name itself is replaced: a symbolic link there becomes a file and what it
   // pointed at is left alone, so that nothing outside the directory is ever written.
   target_ = path;
@@ -148,18 +143,14 @@ bool AtomicFile::Open(const std::string& path, bool keep_if_unchanged) {
   matched_ = 0;
   written_ = kicked_ = 0;
   if (keep_if_unchanged && exists && S_ISREG(st.st_mode)) {
-    // Compared as the new bytes come: a file that differs early is read no further.
-    if (auto old = FileBytes::Read(target_, true, /*as_needed=*/true))
+    // Compared as the new bytes come.
+    if (auto old = FileBytes::Read(target_))
       existing_ = std::make_unique<Existing>(std::move(*old));
   }
   return true;
 }
 
 void AtomicFile::Write(std::string_view bytes) {
-  if (planned_) {
-    buffer_.append(bytes);
-    return;
-  }
   if (fd_ < 0 || failed_) return;
   if (existing_) {
     std::string_view old = existing_->bytes.view();
@@ -176,11 +167,6 @@ void AtomicFile::Write(std::string_view bytes) {
 void AtomicFile::StopComparing() {
   std::unique_ptr<Existing> existing = std::move(existing_);
   Buffer(existing->bytes.view().substr(0, matched_));
-  // Another program cut the old file short meanwhile: what matched cannot be taken from it.
-  if (existing->bytes.torn() && !failed_) {
-    failed_ = true;
-    error_ = "write: the file was changed by another program while it was written";
-  }
 }
 
 void AtomicFile::Buffer(std::string_view bytes) {
@@ -225,14 +211,9 @@ void AtomicFile::WriteOut(std::string_view bytes) {
 }
 
 bool AtomicFile::Commit() {
-  if (planned_) {
-    PlanFile(target_, buffer_);
-    Discard();
-    return true;
-  }
   if (fd_ < 0) return false;
   if (existing_) {
-    if (matched_ == existing_->bytes.view().size() && !existing_->bytes.torn()) {
+    if (matched_ == existing_->bytes.view().size()) {
       // The same bytes: the file stays exactly as it is, unless another program has put
       // another one there since its writer looked.
       if (!ConditionsHold(target_)) {
@@ -276,7 +257,6 @@ bool AtomicFile::Commit() {
 }
 
 void AtomicFile::Discard() {
-  planned_ = false;
   existing_.reset();
   if (fd_ >= 0) {
     ::close(fd_);
@@ -306,12 +286,6 @@ AtomicDirectory::~AtomicDirectory() { Discard(); }
 bool AtomicDirectory::Create(const std::string& path) {
   Discard();
   target_ = path;
-  if (WritePlanActive()) {  // a dry run: the directory is planned in its place
-    if (!PlanDirectory(path)) return false;
-    planned_ = true;
-    temp_ = path + "/";
-    return true;
-  }
   std::string made = TemporaryTemplate(path);
   if (!::mkdtemp(made.data())) return false;
   temp_ = made + "/";
@@ -326,11 +300,6 @@ bool AtomicDirectory::Create(const std::string& path) {
 
 bool AtomicDirectory::Commit() {
   if (temp_.empty()) return false;
-  if (planned_) {
-    planned_ = false;
-    temp_.clear();
-    return true;
-  }
   std::string made = temp_.substr(0, temp_.size() - 1);
   if (::rename(made.c_str(), target_.c_str()) != 0) {
     Discard();
@@ -343,8 +312,6 @@ bool AtomicDirectory::Commit() {
 }
 
 void AtomicDirectory::Discard() {
-  if (planned_) temp_.clear();  // what was planned in it stays planned
-  planned_ = false;
   if (!temp_.empty()) RemoveFilledDirectory(temp_.substr(0, temp_.size() - 1));
   temp_.clear();
   if (fd_ >= 0) ::close(fd_);
@@ -383,8 +350,6 @@ bool ProcessRuns(long pid) {
 }  // namespace
 
 int RemoveStaleTemporaries(const std::string& dir, std::string_view target) {
-  // A dry run touches nothing; what cut-off runs left behind is not part of its diff.
-  if (WritePlanActive()) return 0;
   std::string own;  // the names' start when limited to one file's temporaries
   if (!target.empty()) {
     own.push_back('.');
@@ -420,10 +385,6 @@ int RemoveStaleTemporaries(const std::string& dir, std::string_view target) {
 }
 
 bool CreateEmptyFile(const std::string& path) {
-  if (WritePlanActive()) {
-    PlanFile(path, {});
-    return true;
-  }
   // An empty file has no bytes that could be left half written: a plain file of its own
   // is emptied in place, without a temporary file and a sync. Anything else at the name
   // (a symbolic link, a second name of another file, a FIFO or a device) is replaced by

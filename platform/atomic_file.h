@@ -15,14 +15,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace platform {
 
-class AtomicFile {
+class AtomicFile : public FileWriter {
  public:
   AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
-  ~AtomicFile();  // discards an uncommitted temporary file
+  ~AtomicFile() override;  // discards an uncommitted temporary file
 
   // Creates the temporary file beside `path`; false when that is not possible
   // (what the callers treat as "the file cannot be opened for writing"). With
@@ -30,14 +32,14 @@ class AtomicFile {
   // that ends up with the same bytes is not touched (Commit() succeeds).
   bool Open(const std::string& path, bool keep_if_unchanged = false);
   // Buffers and writes; errors are remembered and reported by Commit().
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) override;
   // Flushes, syncs and renames over the target. False on any write error.
-  bool Commit();
+  bool Commit() override;
   void Discard();
 
-  const std::string& error() const { return error_; }
+  const std::string& error() const override { return error_; }
   // After a successful Commit(): whether the file was left as it was.
-  bool kept_unchanged() const { return kept_unchanged_; }
+  bool kept_unchanged() const override { return kept_unchanged_; }
 
  private:
   void Flush();
@@ -57,7 +59,6 @@ class AtomicFile {
   std::string error_;
   int fd_ = -1;
   bool failed_ = false;
-  bool planned_ = false;  // a dry run's write: kept in buffer_ for the write plan
 };
 
 // Opens, writes and commits in one call. `error` (when given) receives the reason.
@@ -70,27 +71,26 @@ bool CreateEmptyFile(const std::string& path);
 
 // A new directory filled beside its place under a temporary name of the same form and
 // renamed there whole, so that it never stands half filled. Locked while it is filled.
-class AtomicDirectory {
+class AtomicDirectory : public NewDirectory {
  public:
   AtomicDirectory() = default;
   AtomicDirectory(const AtomicDirectory&) = delete;
   AtomicDirectory& operator=(const AtomicDirectory&) = delete;
-  ~AtomicDirectory();  // removes an uncommitted directory and what was put in it
+  ~AtomicDirectory() override;  // removes an uncommitted directory and what was put in it
 
   // Makes the temporary directory beside `path` (which names the directory to make, no
   // trailing separator) with the usual mode under the umask; false when it cannot be.
   bool Create(const std::string& path);
   // The temporary directory, ending with the separator: where its files go.
-  const std::string& fill_path() const { return temp_; }
+  const std::string& fill_path() const override { return temp_; }
   // Renames it into place; false (and it is removed) when that fails, for instance
   // because the place was taken meanwhile.
-  bool Commit();
+  bool Commit() override;
   void Discard();
 
  private:
   std::string target_, temp_;
   int fd_ = -1;
-  bool planned_ = false;  // a dry run's directory: planned at its place, not made
 };
 
 // Set on a thread while one file is written there: an atomic replace of `path` on this

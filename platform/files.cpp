@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
-#include "platform/write_plan.h"
 
 namespace platform {
 namespace {
@@ -54,26 +53,22 @@ std::string WithoutTrailingSeparator(std::string_view dir) {
 
 bool DirectoryPresent(const std::string& path) {
   if (path.empty()) return false;
-  if (auto planned = PlannedState(path)) return planned->kind == PlannedEntry::Kind::kDirectory;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   return ::access(path.c_str(), X_OK) == 0;
 }
 
 bool FileExists(const std::string& path) {
-  if (auto planned = PlannedState(path)) return planned->kind == PlannedEntry::Kind::kFile;
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool CreateDirectoryLevel(const std::string& path) {
   if (path.empty()) return false;
-  if (WritePlanActive()) return PlanDirectory(path);
   return ::mkdir(WithoutTrailingSeparator(path).c_str(), 0777) == 0;
 }
 
 bool RemoveFile(const std::string& path) {
-  if (WritePlanActive()) return PlanRemoval(path);
   return ::unlink(path.c_str()) == 0;
 }
 
@@ -107,10 +102,6 @@ std::string FindInDirectory(const std::string& dir, std::string_view name) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  if (auto planned = PlannedState(path)) {
-    if (planned->kind != PlannedEntry::Kind::kFile) return std::nullopt;
-    return std::move(planned->bytes);
-  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;
@@ -145,10 +136,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::optional<FileStamp> GetFileStamp(const std::string& path) {
-  if (auto planned = PlannedState(path)) {
-    if (planned->kind != PlannedEntry::Kind::kFile) return std::nullopt;
-    return FileStamp{static_cast<std::int64_t>(planned->bytes.size()), 0};
-  }
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   FileStamp s;

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/write_plan.h"
 
 namespace platform {
 namespace {
@@ -27,7 +26,8 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-bool SiteLock::Acquire(const std::string& base_dir, Mode mode, double wait_seconds) {
+bool SiteLock::Acquire(const std::string& base_dir, Mode mode, double wait_seconds,
+                       FileSystem& fs) {
   Release();
   error_.clear();
   const std::string path = WithTrailingSeparator(base_dir) + kSiteLockFile;
@@ -38,7 +38,7 @@ bool SiteLock::Acquire(const std::string& base_dir, Mode mode, double wait_secon
   if (fd_ < 0) {
     if (!exclusive && errno == ENOENT) {
       // Never locked: nobody writes now. A dry run plans the file its real run makes.
-      if (WritePlanActive() && !PlannedState(path)) PlanFile(path, {});
+      fs.Foresee(path);
       return true;
     }
     error_ = errno == ELOOP ? path + ": is a symbolic link; the site's lock is not taken through it"

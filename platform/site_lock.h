@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace platform {
 
 inline constexpr const char* kSiteLockFile = "~tovik.lck";
@@ -26,8 +28,10 @@ class SiteLock {
   // cannot be made or opened. A shared lock of a site without a lock file succeeds
   // holding nothing: no writer has ever taken it, and a reader creates no file. A
   // symbolic link or anything but a plain file at the lock file's name is never
-  // followed: it is refused.
-  bool Acquire(const std::string& base_dir, Mode mode, double wait_seconds);
+  // followed: it is refused. A shared lock of a site without a lock file tells `fs`,
+  // which plans the file on a dry run.
+  bool Acquire(const std::string& base_dir, Mode mode, double wait_seconds,
+               FileSystem& fs = RealDisk());
   void Release();
   bool held() const { return held_; }
   const std::string& error() const { return error_; }

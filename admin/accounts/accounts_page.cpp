@@ -65,6 +65,7 @@ CPropPageAccounts::CPropPageAccounts() : AdminPage(MakeTemplate()) {
 
 void CPropPageAccounts::HandIn(const AdminContext& context, const GlobalSettings& settings) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   users_dir_ = context.dirs.users;
   writes_ = context.writes;
   values = settings.accounts;
@@ -95,8 +96,8 @@ bool CPropPageAccounts::OnInitDialog() {
 void CPropPageAccounts::ReadAccounts() {
   {
     CReadingUsersDialog progress(ui());
-    guard_.Remember(config_dir_, kUsersFileName);
-    store_ = ReadUserAccounts(config_dir_, users_dir_, &progress);
+    guard_.Remember(config_dir_, kUsersFileName, *fs_);
+    store_ = ReadUserAccounts(config_dir_, users_dir_, &progress, *fs_);
     progress.Close();
   }
   // The collection is sorted already: the rows go in as they stand, in one call.
@@ -257,7 +258,7 @@ bool CPropPageAccounts::OnApply() {
   AccountsWriteResult result;
   {
     FileGuard::Writing writing(guard_);
-    result = WriteUserAccounts(store_, config_dir_, users_dir_, welcome);
+    result = WriteUserAccounts(store_, config_dir_, users_dir_, welcome, *fs_);
   }
   if (result.written) guard_.Replaced();
   if (!result.complete && writes_) writes_->NoteNotWritten();

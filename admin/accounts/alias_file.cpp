@@ -64,13 +64,13 @@ std::string FormatAliasFile(const std::vector<AliasEntry>& entries) {
   return w.Take();
 }
 
-AliasList ReadAliasFile(const std::string& config_dir) {
-  auto bytes = LoadConfigFile(config_dir, kAliasFileName);
+AliasList ReadAliasFile(const std::string& config_dir, platform::FileSystem& fs) {
+  auto bytes = LoadConfigFile(config_dir, kAliasFileName, fs);
   return bytes ? ParseAliasFile(*bytes) : AliasList{};
 }
 
-SaveResult WriteAliasFile(const std::string& config_dir, const std::vector<AliasEntry>& entries) {
-  return SaveConfigFile(config_dir, kAliasFileName, FormatAliasFile(entries));
+SaveResult WriteAliasFile(const std::string& config_dir, const std::vector<AliasEntry>& entries, platform::FileSystem& fs) {
+  return SaveConfigFile(config_dir, kAliasFileName, FormatAliasFile(entries), fs);
 }
 
 }  // namespace tovik

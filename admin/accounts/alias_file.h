@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/accounts/config_file_io.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -30,8 +31,8 @@ AliasList ParseAliasFile(std::string_view bytes);
 // "[Aliasing]", then AliasMap<n> and Alias<n> per entry, n from 1 in lower-case hex.
 std::string FormatAliasFile(const std::vector<AliasEntry>& entries);
 
-AliasList ReadAliasFile(const std::string& config_dir);
+AliasList ReadAliasFile(const std::string& config_dir, platform::FileSystem& fs = platform::RealDisk());
 // The page must not call this when the reading was cut short.
-SaveResult WriteAliasFile(const std::string& config_dir, const std::vector<AliasEntry>& entries);
+SaveResult WriteAliasFile(const std::string& config_dir, const std::vector<AliasEntry>& entries, platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -37,6 +37,7 @@ CPropPageAlias::CPropPageAlias() : AdminPage(MakeTemplate()) {
 
 void CPropPageAlias::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   writes_ = context.writes;
 }
 
@@ -45,8 +46,8 @@ bool CPropPageAlias::OnInitDialog() {
   auto& list = List(kIdList);
   list.InsertColumn(0, kColumnAlias, kColumnWidth);
   list.InsertColumn(1, kColumnName, kColumnWidth);
-  guard_.Remember(config_dir_, kAliasFileName);
-  AliasList read = ReadAliasFile(config_dir_);
+  guard_.Remember(config_dir_, kAliasFileName, *fs_);
+  AliasList read = ReadAliasFile(config_dir_, *fs_);
   cut_short_ = read.cut_short;
   std::vector<std::vector<std::string>> rows;
   rows.reserve(read.entries.size());
@@ -107,9 +108,10 @@ std::vector<AliasEntry> CPropPageAlias::Entries() const {
 bool CPropPageAlias::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
   if (!guard_.MayReplace(ui(), writes_)) return true;  // the other program's file is kept
-  WriteNowOrBehind(writes_, ui(), [dir = config_dir_, entries = Entries(), guard = guard_] {
+  WriteNowOrBehind(writes_, ui(), [dir = config_dir_, fs = fs_, entries = Entries(),
+                                  guard = guard_] {
     FileGuard::Writing writing(guard);
-    SaveResult result = WriteAliasFile(dir, entries);
+    SaveResult result = WriteAliasFile(dir, entries, *fs);
     if (result.written) guard.Replaced();
     return result.warnings;
   });

@@ -86,15 +86,15 @@ std::string FormatAutoCcFile(const std::vector<AutoCcEntry>& entries) {
   return w.Take();
 }
 
-AutoCcList ReadAutoCcFile(const std::string& config_dir) {
-  auto bytes = LoadConfigFile(config_dir, kAutoCcFileName);
+AutoCcList ReadAutoCcFile(const std::string& config_dir, platform::FileSystem& fs) {
+  auto bytes = LoadConfigFile(config_dir, kAutoCcFileName, fs);
   if (!bytes) return AutoCcList{};
   AutoCcList list = ParseAutoCcFile(*bytes);
   if (list.cut_short) return list;  // not merged: the file is not rewritten either
-  const std::string path = platform::FindInDirectory(config_dir, kSubscriptionFileName);
+  const std::string path = fs.FindInDirectory(config_dir, kSubscriptionFileName);
   ConsumedFile file;
-  if (!platform::FileExists(path) || !StampFile(path, file)) return list;
-  auto subscriptions = platform::ReadWholeFile(path);
+  if (!fs.FileExists(path) || !StampFile(path, file, fs)) return list;
+  auto subscriptions = fs.ReadWholeFile(path);
   if (!subscriptions) return list;
   bool cr_line_ends = false;
   if (!ApplySubscriptions(*subscriptions, list.entries, &cr_line_ends)) {
@@ -108,11 +108,12 @@ AutoCcList ReadAutoCcFile(const std::string& config_dir) {
   return list;
 }
 
-SaveResult WriteAutoCcFile(const std::string& config_dir, AutoCcList& list) {
+SaveResult WriteAutoCcFile(const std::string& config_dir, AutoCcList& list, platform::FileSystem& fs) {
   if (list.cut_short) return SaveResult{};
-  SaveResult result = SaveConfigFile(config_dir, kAutoCcFileName, FormatAutoCcFile(list.entries));
+  SaveResult result =
+      SaveConfigFile(config_dir, kAutoCcFileName, FormatAutoCcFile(list.entries), fs);
   if (result.written && list.subscriptions) {
-    RemoveIfUnchanged(*list.subscriptions);
+    RemoveIfUnchanged(*list.subscriptions, fs);
     list.subscriptions.reset();
   }
   return result;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "admin/accounts/config_file_io.h"
+#include "platform/file_system.h"
 #include "admin/accounts/consumed_file.h"
 
 namespace tovik {
@@ -39,10 +40,10 @@ AutoCcList ParseAutoCcFile(std::string_view bytes);
 std::string FormatAutoCcFile(const std::vector<AutoCcEntry>& entries);
 
 // Reads AUTOCC.DAT and, when it was read whole, merges Subscrbe.dat.
-AutoCcList ReadAutoCcFile(const std::string& config_dir);
+AutoCcList ReadAutoCcFile(const std::string& config_dir, platform::FileSystem& fs = platform::RealDisk());
 // Replaces AUTOCC.DAT, then removes Subscrbe.dat unless it changed since it was read.
 // Refused (nothing touched) when the reading was cut short; on a write failure
 // Subscrbe.dat is kept and a warning says so.
-SaveResult WriteAutoCcFile(const std::string& config_dir, AutoCcList& list);
+SaveResult WriteAutoCcFile(const std::string& config_dir, AutoCcList& list, platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -54,6 +54,7 @@ CPropPageAutoCC::CPropPageAutoCC() : AdminPage(MakeTemplate()) {
 
 void CPropPageAutoCC::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   writes_ = context.writes;
 }
 
@@ -61,8 +62,8 @@ bool CPropPageAutoCC::OnInitDialog() {
   AdminPage::OnInitDialog();
   List(kIdAddressList).InsertColumn(0, kColumnAddress, kColumnWidth);
   List(kIdCopyList).InsertColumn(0, kColumnCopy, kColumnWidth);
-  guard_.Remember(config_dir_, kAutoCcFileName);
-  file_ = ReadAutoCcFile(config_dir_);
+  guard_.Remember(config_dir_, kAutoCcFileName, *fs_);
+  file_ = ReadAutoCcFile(config_dir_, *fs_);
   std::vector<std::vector<std::string>> rows;
   rows.reserve(file_.entries.size());
   for (const auto& e : file_.entries) rows.push_back({e.address});
@@ -171,7 +172,7 @@ bool CPropPageAutoCC::OnApply() {
   if (!file_.cut_short && !guard_.MayReplace(ui(), writes_)) return true;
   WriteNowOrBehind(writes_, ui(), [this] {
     FileGuard::Writing writing(guard_);
-    SaveResult result = WriteAutoCcFile(config_dir_, file_);
+    SaveResult result = WriteAutoCcFile(config_dir_, file_, *fs_);
     if (result.written) guard_.Replaced();
     return result.warnings;
   });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "admin/accounts/file_warnings.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -18,10 +19,12 @@ struct SaveResult {
 
 // The bytes of `name` in `config_dir` (which ends with a separator); nullopt when the
 // file is missing or unreadable.
-std::optional<std::string> LoadConfigFile(const std::string& config_dir, std::string_view name);
+std::optional<std::string> LoadConfigFile(const std::string& config_dir, std::string_view name,
+                                          platform::FileSystem& fs = platform::RealDisk());
 
 // Replaces the file atomically; on failure the old file stays and a warning says why.
 SaveResult SaveConfigFile(const std::string& config_dir, std::string_view name,
-                          std::string_view bytes);
+                          std::string_view bytes,
+                          platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/files.h"
 
 namespace tovik {
@@ -14,10 +15,10 @@ struct ConsumedFile {
 };
 
 // Takes the stamp of a file about to be read; false when it cannot be taken.
-bool StampFile(const std::string& path, ConsumedFile& out);
+bool StampFile(const std::string& path, ConsumedFile& out, platform::FileSystem& fs = platform::RealDisk());
 
 // Removes the file when its size and time are still those taken at reading; a file
 // that changed meanwhile is kept to be merged next time. True when it was removed.
-bool RemoveIfUnchanged(const ConsumedFile& file);
+bool RemoveIfUnchanged(const ConsumedFile& file, platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -9,40 +9,14 @@
 
 #include "admin/accounts/mailbox_name.h"
 #include "admin/accounts/welcome_message.h"
-#include "platform/atomic_file.h"
 #include "platform/files.h"
-#include "platform/write_plan.h"
 
 namespace tovik {
 namespace {
 
-// Creates or replaces `path` with `bytes`; false when it cannot be created or written.
-bool WriteNewFile(const std::string& path, std::string_view bytes) {
-  if (platform::WritePlanActive()) {  // a dry run: recorded, not written
-    platform::PlanFile(path, bytes);
-    return true;
-  }
-  // Never through a symbolic link, nor into a FIFO or device planted at the name.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                  0666);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  return ::close(fd) == 0 && ok;
-}
-
-// The reason the directory operation just failed gave. A dry run's plan refuses a
-// directory only where something already is.
-int LastError() {
-  if (platform::WritePlanActive() || errno == 0) return EEXIST;
-  return errno;
-}
+// The reason the directory operation just failed gave. A dry run's plan gives none: it
+// refuses a directory only where something already is.
+int LastError() { return errno == 0 ? EEXIST : errno; }
 
 bool NotMade(const UserAccount& account, const std::string& mailbox, int error,
              std::vector<Warning>& warnings) {
@@ -68,8 +42,8 @@ int MailboxBlocked(const std::string& users_dir, const std::string& name) {
   return DirectoryIndex(users_dir).HasDirectory(name) ? 0 : reason;
 }
 
-MailboxStep::MailboxStep(std::string users_dir, WelcomeOptions options)
-    : users_dir_(std::move(users_dir)), options_(std::move(options)), index_(users_dir_) {}
+MailboxStep::MailboxStep(std::string users_dir, WelcomeOptions options, platform::FileSystem& fs)
+    : users_dir_(std::move(users_dir)), options_(std::move(options)), fs_(fs), index_(users_dir_) {}
 
 bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings) {
   const std::string& name = account.mailbox_directory;
@@ -83,18 +57,18 @@ bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings
   index_.Add(name, true);
   // Without a welcome message a failure is only counted, as the window has always
   // passed over it.
-  if (!options_.create_welcome) return platform::CreateDirectoryLevel(mailbox);
+  if (!options_.create_welcome) return fs_.CreateDirectoryLevel(mailbox);
   // With one, the mailbox is filled under a temporary name and renamed into place, so
   // that a run cut off never leaves a mailbox without its welcome message; whatever
   // could not be written, the mailbox itself is made. A mailbox that cannot be made is
   // named with its account and the cause.
-  platform::AtomicDirectory made;
   errno = 0;
-  if (!made.Create(mailbox)) return NotMade(account, mailbox, LastError(), warnings);
+  std::unique_ptr<platform::NewDirectory> made = fs_.CreateNewDirectory(mailbox);
+  if (!made) return NotMade(account, mailbox, LastError(), warnings);
   std::vector<Warning> filling;
-  bool welcomed = WriteWelcome(account, made.fill_path(), filling);
+  bool welcomed = WriteWelcome(account, made->fill_path(), filling);
   errno = 0;
-  if (made.Commit()) {
+  if (made->Commit()) {
     warnings.insert(warnings.end(), filling.begin(), filling.end());
     return welcomed;
   }
@@ -103,9 +77,9 @@ bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings
   // meanwhile: nothing is written through it. Anything else is named as a dry run and
   // MailboxBlocked name it.
   const int error = LastError();
-  struct stat st;
-  const bool there = ::lstat(mailbox.c_str(), &st) == 0;
-  if (there && S_ISDIR(st.st_mode))
+  auto st = fs_.Status(mailbox, /*follow=*/false);
+  const bool there = st.has_value();
+  if (there && st->type == platform::EntryStatus::Type::kDirectory)
     return WriteWelcome(account, mailbox + platform::kSeparator, warnings);
   return NotMade(account, mailbox, there ? EEXIST : error, warnings);
 }
@@ -113,8 +87,8 @@ bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings
 bool MailboxStep::WriteWelcome(const UserAccount& account, const std::string& mailbox,
                                std::vector<Warning>& warnings) {
   const std::string lock = mailbox + kWelcomeLockName;
-  if (!WriteNewFile(lock, kWelcomeLockContent)) {
-    platform::RemoveFile(lock);  // a lock file made but not written is not left behind
+  if (!fs_.WriteNewFile(lock, kWelcomeLockContent)) {
+    fs_.RemoveFile(lock);  // a lock file made but not written is not left behind
     warnings.push_back({kCreateFileFailedTitle, kLockFileFailedText, /*not_written=*/true});
     return false;
   }
@@ -124,13 +98,13 @@ bool MailboxStep::WriteWelcome(const UserAccount& account, const std::string& ma
   else
     message += BuiltInWelcomeBody(account);
   const std::string path = mailbox + kWelcomeMessageName;
-  bool written = WriteNewFile(path, message);
+  bool written = fs_.WriteNewFile(path, message);
   if (!written) {
     // A message that could not be written whole is not left behind half written.
-    platform::RemoveFile(path);
+    fs_.RemoveFile(path);
     warnings.push_back({kCreateFileFailedTitle, kMessageFileFailedText, /*not_written=*/true});
   }
-  platform::RemoveFile(lock);
+  fs_.RemoveFile(lock);
   return written;
 }
 
@@ -139,7 +113,7 @@ const std::optional<std::string>& MailboxStep::OverrideBody() {
     override_read_ = true;
     if (!options_.override_path.empty())
       override_body_ =
-          platform::ReadWholeFile(platform::ResolveCaseInsensitive(options_.override_path));
+          fs_.ReadWholeFile(fs_.ResolveCaseInsensitive(options_.override_path));
   }
   return override_body_;
 }

@@ -9,6 +9,7 @@
 #include "admin/accounts/directory_index.h"
 #include "admin/accounts/file_warnings.h"
 #include "admin/accounts/user_account.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -28,8 +29,10 @@ int MailboxBlocked(const std::string& users_dir, const std::string& name);
 
 class MailboxStep {
  public:
-  // Lists the users directory (which ends with a separator) once.
-  MailboxStep(std::string users_dir, WelcomeOptions options);
+  // Lists the users directory (which ends with a separator) once. Mailboxes and their
+  // files are made through `fs`.
+  MailboxStep(std::string users_dir, WelcomeOptions options,
+              platform::FileSystem& fs = platform::RealDisk());
 
   // Runs the step for one account (its texts already trimmed); warnings are appended.
   // False when its mailbox or welcome message could not be made.
@@ -42,6 +45,7 @@ class MailboxStep {
 
   std::string users_dir_;
   WelcomeOptions options_;
+  platform::FileSystem& fs_;
   DirectoryIndex index_;
   bool override_read_ = false;
   std::optional<std::string> override_body_;

@@ -28,15 +28,15 @@ std::string FormatParseFile(const std::vector<std::string>& destination,
   return w.Take();
 }
 
-ParseRules ReadParseFile(const std::string& config_dir) {
-  auto bytes = LoadConfigFile(config_dir, kParseFileName);
+ParseRules ReadParseFile(const std::string& config_dir, platform::FileSystem& fs) {
+  auto bytes = LoadConfigFile(config_dir, kParseFileName, fs);
   return bytes ? ParseParseFile(*bytes) : ParseRules{};
 }
 
 SaveResult WriteParseFile(const std::string& config_dir,
                           const std::vector<std::string>& destination,
-                          const std::vector<std::string>& source) {
-  return SaveConfigFile(config_dir, kParseFileName, FormatParseFile(destination, source));
+                          const std::vector<std::string>& source, platform::FileSystem& fs) {
+  return SaveConfigFile(config_dir, kParseFileName, FormatParseFile(destination, source), fs);
 }
 
 }  // namespace tovik

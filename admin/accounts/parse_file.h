@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/accounts/config_file_io.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -24,10 +25,12 @@ ParseRules ParseParseFile(std::string_view bytes);
 std::string FormatParseFile(const std::vector<std::string>& destination,
                             const std::vector<std::string>& source);
 
-ParseRules ReadParseFile(const std::string& config_dir);
+ParseRules ReadParseFile(const std::string& config_dir,
+                         platform::FileSystem& fs = platform::RealDisk());
 // The page must not call this when the reading was cut short.
 SaveResult WriteParseFile(const std::string& config_dir,
                           const std::vector<std::string>& destination,
-                          const std::vector<std::string>& source);
+                          const std::vector<std::string>& source,
+                          platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

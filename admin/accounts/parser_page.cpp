@@ -41,6 +41,7 @@ CProgPageParser::CProgPageParser() : AdminPage(MakeTemplate()) {
 
 void CProgPageParser::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   writes_ = context.writes;
 }
 
@@ -48,8 +49,8 @@ bool CProgPageParser::OnInitDialog() {
   AdminPage::OnInitDialog();
   List(kIdDestinationList).InsertColumn(0, kColumnDestination, kColumnWidth);
   List(kIdSourceList).InsertColumn(0, kColumnSource, kColumnWidth);
-  guard_.Remember(config_dir_, kParseFileName);
-  ParseRules rules = ReadParseFile(config_dir_);
+  guard_.Remember(config_dir_, kParseFileName, *fs_);
+  ParseRules rules = ReadParseFile(config_dir_, *fs_);
   cut_short_ = rules.cut_short;
   FillList(List(kIdDestinationList), rules.destination);
   FillList(List(kIdSourceList), rules.source);
@@ -97,10 +98,10 @@ bool CProgPageParser::OnApply() {
   if (cut_short_) return true;  // warned at set-up: the file is kept as it is
   if (!guard_.MayReplace(ui(), writes_)) return true;  // the other program's file is kept
   WriteNowOrBehind(writes_, ui(),
-                   [dir = config_dir_, to = Rules(kIdDestinationList), from = Rules(kIdSourceList),
-                    guard = guard_] {
+                   [dir = config_dir_, fs = fs_, to = Rules(kIdDestinationList),
+                    from = Rules(kIdSourceList), guard = guard_] {
                      FileGuard::Writing writing(guard);
-                     SaveResult result = WriteParseFile(dir, to, from);
+                     SaveResult result = WriteParseFile(dir, to, from, *fs);
                      if (result.written) guard.Replaced();
                      return result.warnings;
                    });

@@ -20,9 +20,9 @@ bool ReportDue(int done, int n) {
 }  // namespace
 
 UserAccountStore ReadUserAccounts(const std::string& config_dir, const std::string& users_dir,
-                                  ReadProgress* progress) {
+                                  ReadProgress* progress, platform::FileSystem& fs) {
   UserAccountStore store;
-  auto bytes = platform::ReadWholeFile(platform::FindInDirectory(config_dir, kUsersFileName));
+  auto bytes = fs.ReadWholeFile(fs.FindInDirectory(config_dir, kUsersFileName));
   if (!bytes) return store;
   store.opened = true;
   ParsedUsers parsed = ParseUsersFile(*bytes, progress);
@@ -32,12 +32,12 @@ UserAccountStore ReadUserAccounts(const std::string& config_dir, const std::stri
   if (store.cut_short)
     store.warnings.push_back(parsed.cr_line_ends ? CrLineEndsWarning(kUsersFileName)
                                                  : CutShortWarning(kUsersFileName));
-  if (!store.cancelled) MergeUpdateFiles(store, users_dir, progress);
+  if (!store.cancelled) MergeUpdateFiles(store, users_dir, progress, fs);
   return store;
 }
 
 void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
-                      ReadProgress* progress) {
+                      ReadProgress* progress, platform::FileSystem& fs) {
   const int n = static_cast<int>(store.accounts.size());
   if (progress) progress->BeginPhase(kPhaseChecking, n);
   DirectoryIndex index(users_dir);
@@ -48,8 +48,8 @@ void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
       auto path = index.Find(account.mailbox_directory + kUpdateFileExtension);
       ConsumedFile file;
       std::optional<std::string> bytes;
-      if (path && platform::FileExists(*path) && StampFile(*path, file))
-        bytes = platform::ReadWholeFile(*path);
+      if (path && fs.FileExists(*path) && StampFile(*path, file, fs))
+        bytes = fs.ReadWholeFile(*path);
       if (bytes) {
         bool cr_line_ends = false;
         if (ApplyUpdateFile(*bytes, account, current_name, &cr_line_ends)) store.merged = true;
@@ -75,24 +75,25 @@ void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
 }
 
 AccountsWriteResult WriteUserAccounts(UserAccountStore& store, const std::string& config_dir,
-                                      const std::string& users_dir, const WelcomeOptions& welcome) {
+                                      const std::string& users_dir, const WelcomeOptions& welcome,
+                                      platform::FileSystem& fs) {
   AccountsWriteResult result;
-  const std::string path = platform::FindInDirectory(config_dir, kUsersFileName);
+  const std::string path = fs.FindInDirectory(config_dir, kUsersFileName);
   if (store.cut_short || store.cancelled) return result;
   std::string error;
-  if (!platform::WriteFileAtomically(path, FormatUsersFile(store.accounts), &error,
-                                     /*keep_if_unchanged=*/true)) {
+  if (!fs.WriteFileAtomically(path, FormatUsersFile(store.accounts), &error,
+                              /*keep_if_unchanged=*/true)) {
     result.warnings.push_back(WriteFailedWarning(path, error));
     return result;
   }
   result.written = true;
   result.complete = true;
   // Mailboxes that a run cut off left half made under their temporary names go first.
-  platform::RemoveStaleTemporaries(users_dir);
-  MailboxStep step(users_dir, welcome);
+  fs.RemoveStaleTemporaries(users_dir);
+  MailboxStep step(users_dir, welcome, fs);
   for (auto it = store.accounts.rbegin(); it != store.accounts.rend(); ++it)
     if (!step.Run(*it, result.warnings)) result.complete = false;
-  for (const auto& file : store.update_files) RemoveIfUnchanged(file);
+  for (const auto& file : store.update_files) RemoveIfUnchanged(file, fs);
   store.update_files.clear();
   return result;
 }

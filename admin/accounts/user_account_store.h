@@ -8,6 +8,7 @@
 #include "admin/accounts/consumed_file.h"
 #include "admin/accounts/file_warnings.h"
 #include "admin/accounts/mailbox_step.h"
+#include "platform/file_system.h"
 #include "admin/accounts/read_progress.h"
 #include "admin/accounts/user_account.h"
 
@@ -26,12 +27,12 @@ struct UserAccountStore {
 // Reads USERS.DAT from `config_dir` and merges the update files found in `users_dir`
 // (both end with a separator). `progress` may be null.
 UserAccountStore ReadUserAccounts(const std::string& config_dir, const std::string& users_dir,
-                                  ReadProgress* progress);
+                                  ReadProgress* progress, platform::FileSystem& fs = platform::RealDisk());
 
 // Pass 3 alone, over an already filled collection: merges the update files of `store`'s
 // accounts. Used by ReadUserAccounts.
 void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
-                      ReadProgress* progress);
+                      ReadProgress* progress, platform::FileSystem& fs = platform::RealDisk());
 
 struct AccountsWriteResult {
   bool written = false;           // USERS.DAT was replaced
@@ -44,6 +45,7 @@ struct AccountsWriteResult {
 // not change since they were read. Refused (nothing touched) when the reading was cut
 // short or cancelled; on a write failure nothing else happens and a warning says so.
 AccountsWriteResult WriteUserAccounts(UserAccountStore& store, const std::string& config_dir,
-                                      const std::string& users_dir, const WelcomeOptions& welcome);
+                                      const std::string& users_dir, const WelcomeOptions& welcome,
+                                      platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -45,8 +45,9 @@ const char* const kDefaultScheduleDat =
     "[Timers]\r\nProcessLocal=1\r\nProcessRemote=60\r\nInboundPOPProcessing=WithLocal\r\n"
     "MaxWaitingMail=1\r\nMaxMailAge=15\r\nOutboundSMTPProcessing=MessageAge\r\n";
 
-AdminApp::AdminApp(ui::Ui& ui, platform::SettingsStore& store, PageList pages)
-    : ui_(ui), store_(store), pages_(std::move(pages)), sheet_(kSheetCaption, ui) {
+AdminApp::AdminApp(ui::Ui& ui, platform::SettingsStore& store, PageList pages,
+                   platform::FileSystem& fs)
+    : ui_(ui), store_(store), fs_(fs), pages_(std::move(pages)), sheet_(kSheetCaption, ui) {
   for (auto& page : pages_) sheet_.AddPage(page.get());
   sheet_.SetHelpHandler([this] { Ask(kMsgHelp, kTitleHelp, ui::Icon::None, ui::Buttons::Ok); });
   sheet_.SetApplyStarter([this] { return LockForApply(); });
@@ -74,7 +75,7 @@ bool AdminApp::Run() {
 
 bool AdminApp::LockForApply() {
   if (lock_at_setup_ || lock_.held()) return true;  // taken (or not needed) since set-up
-  while (!lock_.Acquire(base_dir_, platform::SiteLock::Mode::kExclusive, kWindowLockWait)) {
+  while (!lock_.Acquire(base_dir_, platform::SiteLock::Mode::kExclusive, kWindowLockWait, fs_)) {
     if (Ask(lock_.error() + "." + kMsgSiteLockedRetry, kTitleSiteLocked, ui::Icon::Warning,
             ui::Buttons::RetryCancel) != ui::Answer::Retry)
       return false;
@@ -91,7 +92,7 @@ bool AdminApp::ReadRegistry() {
   if (base_dir_ == kNotSet) {
     if (Ask(kMsgNotConfigured, kTitleLocalRegistry, ui::Icon::Question, ui::Buttons::YesNo) ==
         ui::Answer::Yes) {
-      DirectoryDialog dialog;
+      DirectoryDialog dialog(fs_);
       if (ui_.RunModal(dialog) == ui::IDOK && !dialog.text.empty()) base_dir_ = dialog.text;
     }
   }
@@ -109,7 +110,7 @@ bool AdminApp::DirectorySetup() {
   if (base_dir_.empty() || base_dir_.back() != platform::kSeparator)
     base_dir_ += platform::kSeparator;
   std::string message = kMsgMissingDirs;
-  DirectoryDialog dialog;  // one dialog object for the whole of directory setup
+  DirectoryDialog dialog(fs_);  // one dialog object for the whole of directory setup
 
   auto accept_dialog_text = [&] {
     base_dir_ = dialog.text;
@@ -118,7 +119,7 @@ bool AdminApp::DirectorySetup() {
     store_.SetString(kRegistrySection, kRegistryValue, base_dir_);
   };
 
-  if (!platform::DirectoryPresent(WithoutSeparator())) {
+  if (!fs_.DirectoryPresent(WithoutSeparator())) {
     std::string question = "The Tovik base directory '" + WithoutSeparator() +
                            "' was not found.  Would you like to change the local registry "
                            "setting for the Tovik directory now?";
@@ -132,8 +133,8 @@ bool AdminApp::DirectorySetup() {
   bool any_missing = false;
   for (const auto& entry : kTree) {
     std::string path =
-        entry.name ? platform::ResolveCaseInsensitive(base_dir_ + entry.name) : WithoutSeparator();
-    if (!platform::DirectoryPresent(path)) {
+        entry.name ? fs_.ResolveCaseInsensitive(base_dir_ + entry.name) : WithoutSeparator();
+    if (!fs_.DirectoryPresent(path)) {
       message += entry.missing_line;
       message += "\r\n";
       any_missing = true;
@@ -143,22 +144,22 @@ bool AdminApp::DirectorySetup() {
       Ask(message, kTitleDirectorySetup, ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
     return false;
 
-  while (!platform::DirectoryPresent(WithoutSeparator())) {
+  while (!fs_.DirectoryPresent(WithoutSeparator())) {
     if (ui_.RunModal(dialog) != ui::IDOK) return false;
     accept_dialog_text();
   }
 
   if (!CreateSubdirectories()) return false;
-  if (lock_at_setup_ && !lock_.Acquire(base_dir_, lock_mode_, lock_wait_)) {
+  if (lock_at_setup_ && !lock_.Acquire(base_dir_, lock_mode_, lock_wait_, fs_)) {
     lock_error_ = lock_.error();
     return false;
   }
 
-  settings_read_.Remember(dirs_.config, kGlobalSettingsFile);
-  ReadStatus status = ReadGlobalSettings(settings_, dirs_.config);
+  settings_read_.Remember(dirs_.config, kGlobalSettingsFile, fs_);
+  ReadStatus status = ReadGlobalSettings(settings_, dirs_.config, fs_);
   settings_cut_short_ = status.cut_short;
   if (settings_cut_short_)
-    ui_.MessageBox(CutShortWarning(GlobalSettingsPath(dirs_.config), status));
+    ui_.MessageBox(CutShortWarning(GlobalSettingsPath(dirs_.config, fs_), status));
   return true;
 }
 
@@ -167,11 +168,11 @@ bool AdminApp::CreateSubdirectories() {
   dirs_.base = base_dir_;
   for (const auto& entry : kTree) {
     if (!entry.name) continue;
-    std::string path = platform::ResolveCaseInsensitive(base_dir_ + entry.name);
+    std::string path = fs_.ResolveCaseInsensitive(base_dir_ + entry.name);
     bool created = false;
-    if (!platform::DirectoryPresent(path)) {
+    if (!fs_.DirectoryPresent(path)) {
       path = base_dir_ + entry.name;
-      if (!platform::CreateDirectoryLevel(path)) {
+      if (!fs_.CreateDirectoryLevel(path)) {
         Ask(entry.create_error, kTitleDirectorySetup, ui::Icon::Error, ui::Buttons::Ok);
         return false;
       }
@@ -193,22 +194,22 @@ bool AdminApp::CreateSubdirectories() {
 
 void AdminApp::WriteDefaultFiles() {
   // A default file that cannot be written is skipped without a message (but counted).
-  if (!platform::WriteFileAtomically(dirs_.config + "PARSE.DAT", kDefaultParseDat))
+  if (!fs_.WriteFileAtomically(dirs_.config + "PARSE.DAT", kDefaultParseDat))
     writes_.NoteNotWritten();
-  if (!platform::WriteFileAtomically(dirs_.config + "SCHEDULE.DAT", kDefaultScheduleDat))
+  if (!fs_.WriteFileAtomically(dirs_.config + "SCHEDULE.DAT", kDefaultScheduleDat))
     writes_.NoteNotWritten();
 }
 
 bool AdminApp::RunSheet() {
-  AdminContext context{dirs_, &store_, &writes_};
+  AdminContext context{dirs_, &store_, &writes_, &fs_};
   for (auto& page : pages_) page->HandIn(context, settings_);
   if (sheet_.DoModal() != ui::IDOK) {
     UnlockAfterApply();
     return false;
   }
   // What earlier runs cut off left behind in the directories written here goes now.
-  platform::RemoveStaleTemporaries(dirs_.config);
-  platform::RemoveStaleTemporaries(dirs_.base);
+  fs_.RemoveStaleTemporaries(dirs_.config);
+  fs_.RemoveStaleTemporaries(dirs_.base);
   for (auto& page : pages_) page->TakeBack(settings_);
   return true;
 }
@@ -216,7 +217,7 @@ bool AdminApp::RunSheet() {
 void AdminApp::WriteMarker(const std::string& path) {
   // A failure here is not shown in the window, but counts as not written; the command
   // line prints why.
-  if (platform::CreateEmptyFile(path)) return;
+  if (fs_.CreateEmptyFile(path)) return;
   marker_error_ = path + ": " + std::generic_category().message(errno);
   writes_.NoteNotWritten();
 }
@@ -233,9 +234,9 @@ bool AdminApp::WriteGlobalSettings() {
     WriteMarker(marker);
     return true;
   }
-  std::string path = GlobalSettingsPath(dirs_.config);
-  platform::AtomicFile file;
-  while (!file.Open(path, /*keep_if_unchanged=*/true)) {
+  std::string path = GlobalSettingsPath(dirs_.config, fs_);
+  std::unique_ptr<platform::FileWriter> file;
+  while (!(file = fs_.OpenForReplace(path, /*keep_if_unchanged=*/true))) {
     // The configuration directory ends with its separator, which is not doubled.
     std::string text = "Could not open " + dirs_.config + kGlobalSettingsFile +
                        ".  What should I do with this problem?";
@@ -245,15 +246,15 @@ bool AdminApp::WriteGlobalSettings() {
       return false;
     }
   }
-  file.Write(FormatGlobalSettings(settings_));
+  file->Write(FormatGlobalSettings(settings_));
   bool committed;
   {
     FileGuard::Writing writing(settings_read_);
-    committed = file.Commit();
+    committed = file->Commit();
   }
   if (!committed) {
     writes_.NoteNotWritten();
-    ui_.MessageBox(WriteFailedWarning(path, file.error()));
+    ui_.MessageBox(WriteFailedWarning(path, file->error()));
     return false;
   }
   settings_read_.Replaced();

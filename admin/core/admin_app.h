@@ -46,7 +46,10 @@ using PageList = std::vector<std::unique_ptr<AdminPage>>;
 
 class AdminApp {
  public:
-  AdminApp(ui::Ui& ui, platform::SettingsStore& store, PageList pages);
+  // Every file and directory of the run is reached through `fs`, which the pages are
+  // handed with their directories; it must outlive the application object.
+  AdminApp(ui::Ui& ui, platform::SettingsStore& store, PageList pages,
+           platform::FileSystem& fs = platform::RealDisk());
 
   // The whole start-up sequence; returns true when the sheet closed with OK and the
   // settings were written.
@@ -86,6 +89,7 @@ class AdminApp {
   GlobalSettings& settings() { return settings_; }
   ui::PropertySheet& sheet() { return sheet_; }
   const PageList& pages() const { return pages_; }
+  platform::FileSystem& file_system() const { return fs_; }
   bool settings_cut_short() const { return settings_cut_short_; }
 
  private:
@@ -100,6 +104,7 @@ class AdminApp {
 
   ui::Ui& ui_;
   platform::SettingsStore& store_;
+  platform::FileSystem& fs_;
   PageList pages_;
   ui::PropertySheet sheet_;
   WriteBehind writes_;  // after the pages: its jobs read their records

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "admin/core/global_settings.h"
+#include "platform/file_system.h"
 #include "ui/property_page.h"
 
 namespace platform {
@@ -31,6 +32,8 @@ struct AdminContext {
   // Where large files may be written while the sheet applies the other pages; the
   // sheet waits for them before it closes. Without it pages write in place.
   WriteBehind* writes = nullptr;
+  // Where the page's files are read and written: the disk, or a dry run's plan.
+  platform::FileSystem* fs = &platform::RealDisk();
 };
 
 class AdminPage : public ui::PropertyPage {
@@ -53,6 +56,9 @@ class AdminPage : public ui::PropertyPage {
   // The General page marks itself before asking, because the chain comes back to it
   // while its request is in progress; the others mark themselves after asking.
   virtual bool MarksShownBeforeAsking() const { return false; }
+
+  // The file system handed in with the context (HandIn keeps it here).
+  platform::FileSystem* fs_ = &platform::RealDisk();
 
  private:
   bool first_shown_ = false;

@@ -21,33 +21,33 @@ ui::DialogTemplate MakeTemplate() {
 
 }  // namespace
 
-DirectoryDialog::DirectoryDialog() : ui::Dialog(MakeTemplate()) {}
+DirectoryDialog::DirectoryDialog(platform::FileSystem& fs) : ui::Dialog(MakeTemplate()), fs_(fs) {}
 
 void DirectoryDialog::DoDataExchange(ui::DataExchange& dx) { dx.Text(kIdDirectory, text); }
 
-bool CreateDirectoryPath(const std::string& path) {
+bool CreateDirectoryPath(const std::string& path, platform::FileSystem& fs) {
   bool ok = true;
   for (size_t i = 0; i < path.size() && ok; ++i) {
     if (path[i] != platform::kSeparator) continue;
     std::string part = path.substr(0, i);
     // The part before a leading separator is the root, which is always there.
-    if (part.empty() || platform::DirectoryPresent(part)) continue;
-    ok = platform::CreateDirectoryLevel(part);
+    if (part.empty() || fs.DirectoryPresent(part)) continue;
+    ok = fs.CreateDirectoryLevel(part);
   }
-  if (ok && !platform::DirectoryPresent(path)) ok = platform::CreateDirectoryLevel(path);
+  if (ok && !fs.DirectoryPresent(path)) ok = fs.CreateDirectoryLevel(path);
   return ok;
 }
 
 void DirectoryDialog::OnOK() {
   if (!UpdateData(true)) return;
-  if (platform::DirectoryPresent(text)) {
+  if (fs_.DirectoryPresent(text)) {
     EndDialog(ui::IDOK);
     return;
   }
   if (MessageBox(kMsgMissing, kTitleNewDirectory, ui::Icon::Question, ui::Buttons::OkCancel) !=
       ui::Answer::Ok)
     return;
-  if (!CreateDirectoryPath(text)) {
+  if (!CreateDirectoryPath(text, fs_)) {
     MessageBox(kMsgCreateFailed, kTitleCreateFailed, ui::Icon::None, ui::Buttons::Ok);
     return;
   }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/file_system.h"
 #include "ui/dialog.h"
 
 namespace tovik {
@@ -19,17 +20,22 @@ class DirectoryDialog : public ui::Dialog {
   static constexpr const char* kMsgCreateFailed = "The directory path could not be created";
   static constexpr const char* kTitleCreateFailed = "Create Failed";
 
-  DirectoryDialog();
+  // `fs`: where the directory is looked for and created.
+  explicit DirectoryDialog(platform::FileSystem& fs = platform::RealDisk());
 
   // The edit field's text; kept between showings of the same dialog object.
   std::string text;
 
   void DoDataExchange(ui::DataExchange& dx) override;
   void OnOK() override;
+
+ private:
+  platform::FileSystem& fs_;
 };
 
 // Creates every level of `path`: at each separator the part before it, then the whole.
 // Returns false when a creation failed.
-bool CreateDirectoryPath(const std::string& path);
+bool CreateDirectoryPath(const std::string& path,
+                         platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -10,21 +10,24 @@ std::string FileChangedText(std::string_view path) {
          "made here?";
 }
 
-void FileGuard::Remember(const std::string& config_dir, std::string_view name) {
-  Remember(config_dir, name, IdentifyConfigFile(config_dir, name));
+void FileGuard::Remember(const std::string& config_dir, std::string_view name,
+                         platform::FileSystem& fs) {
+  Remember(config_dir, name, IdentifyConfigFile(config_dir, name, fs), fs);
 }
 
-void FileGuard::Remember(const std::string& config_dir, std::string_view name, FileIdentity read) {
+void FileGuard::Remember(const std::string& config_dir, std::string_view name, FileIdentity read,
+                         platform::FileSystem& fs) {
   state_ = std::make_shared<State>();
   state_->dir = config_dir;
   state_->name = name;
+  state_->fs = &fs;
   state_->read = std::move(read);
   state_->approved = state_->read;
 }
 
 bool FileGuard::MayReplace(ui::Ui& ui, WriteBehind* writes) const {
   if (!state_) return true;  // nothing was read through this guard
-  FileIdentity now = IdentifyConfigFile(state_->dir, state_->name);
+  FileIdentity now = IdentifyConfigFile(state_->dir, state_->name, *state_->fs);
   state_->approved = now;
   if (now == state_->read) return true;
   if (!(state_->declined_any && now == state_->declined)) {
@@ -42,13 +45,16 @@ FileGuard::Writing::Writing(const FileGuard& guard) {
   if (!guard.state_) return;
   std::shared_ptr<State> state = guard.state_;
   condition_ = std::make_unique<platform::ReplaceCondition>(
-      state->approved.path.empty() ? IdentifyConfigFile(state->dir, state->name).path
+      state->approved.path.empty() ? IdentifyConfigFile(state->dir, state->name, *state->fs).path
                                    : state->approved.path,
-      [state] { return IdentifyConfigFile(state->dir, state->name) == state->approved; });
+      [state] {
+        return IdentifyConfigFile(state->dir, state->name, *state->fs) == state->approved;
+      });
 }
 
 void FileGuard::Replaced() const {
-  if (state_) state_->read = state_->approved = IdentifyConfigFile(state_->dir, state_->name);
+  if (state_)
+    state_->read = state_->approved = IdentifyConfigFile(state_->dir, state_->name, *state_->fs);
 }
 
 }  // namespace tovik

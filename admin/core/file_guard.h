@@ -24,9 +24,12 @@ class FileGuard {
   FileGuard() = default;
 
   // `name` in `config_dir` as it is now, taken just before the page reads it.
-  void Remember(const std::string& config_dir, std::string_view name);
+  // `fs` is where it is looked at again.
+  void Remember(const std::string& config_dir, std::string_view name,
+                platform::FileSystem& fs = platform::RealDisk());
   // The same with the state taken by the reader itself.
-  void Remember(const std::string& config_dir, std::string_view name, FileIdentity read);
+  void Remember(const std::string& config_dir, std::string_view name, FileIdentity read,
+                platform::FileSystem& fs = platform::RealDisk());
 
   // Before the page replaces the file: true when it is still the one read, or the user
   // answered Yes. On No the other program's file stays and `writes` (when given) notes
@@ -52,6 +55,7 @@ class FileGuard {
  private:
   struct State {
     std::string dir, name;
+    platform::FileSystem* fs = nullptr;
     FileIdentity read;
     FileIdentity approved;  // what MayReplace() last let be replaced
     FileIdentity declined;  // the file kept on an earlier No

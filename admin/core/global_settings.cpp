@@ -184,9 +184,10 @@ void ApplyGlobalSettings(GlobalSettings& settings, std::string_view bytes, ReadS
   ForEachSetting(bytes, status, [&](const std::string& k, const std::string& v) { ApplySetting(settings, k, v); });
 }
 
-ReadStatus ReadGlobalSettings(GlobalSettings& settings, const std::string& config_dir) {
+ReadStatus ReadGlobalSettings(GlobalSettings& settings, const std::string& config_dir,
+                              platform::FileSystem& fs) {
   ReadStatus status;
-  auto bytes = platform::ReadWholeFile(GlobalSettingsPath(config_dir));
+  auto bytes = fs.ReadWholeFile(GlobalSettingsPath(config_dir, fs));
   if (!bytes) {
     SetReaderDefaults(settings);
     return status;
@@ -196,8 +197,8 @@ ReadStatus ReadGlobalSettings(GlobalSettings& settings, const std::string& confi
   return status;
 }
 
-std::string GlobalSettingsPath(const std::string& config_dir) {
-  return platform::FindInDirectory(config_dir, kGlobalSettingsFile);
+std::string GlobalSettingsPath(const std::string& config_dir, platform::FileSystem& fs) {
+  return fs.FindInDirectory(config_dir, kGlobalSettingsFile);
 }
 
 namespace {

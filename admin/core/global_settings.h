@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "admin/core/config_syntax.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -92,7 +93,8 @@ struct GlobalSettings {
 // Sets the reader defaults, then applies the settings of TOVIK.DAT's bytes.
 void ApplyGlobalSettings(GlobalSettings& settings, std::string_view bytes, ReadStatus& status);
 // Reads "Tovik.dat" (found without regard to case) from the configuration directory.
-ReadStatus ReadGlobalSettings(GlobalSettings& settings, const std::string& config_dir);
+ReadStatus ReadGlobalSettings(GlobalSettings& settings, const std::string& config_dir,
+                              platform::FileSystem& fs = platform::RealDisk());
 // The 61 lines of TOVIK.DAT.
 std::string FormatGlobalSettings(const GlobalSettings& settings);
 // The same settings one by one, in the order they are written: the section's name, the
@@ -101,7 +103,8 @@ using GlobalSettingVisit = std::function<void(std::string_view section, std::str
                                               std::string_view value)>;
 void ForEachGlobalSetting(const GlobalSettings& settings, const GlobalSettingVisit& visit);
 // The path TOVIK.DAT is written to: an existing file under any case keeps its name.
-std::string GlobalSettingsPath(const std::string& config_dir);
+std::string GlobalSettingsPath(const std::string& config_dir,
+                               platform::FileSystem& fs = platform::RealDisk());
 
 inline constexpr const char* kGlobalSettingsFile = "TOVIK.DAT";
 inline constexpr const char* kResetMarkerFile = "~reset.tmp";

@@ -1,23 +1,20 @@
 #include "admin/core/read_ahead.h"
 
-#include <sys/stat.h>
-
-#include "platform/files.h"
-
 namespace tovik {
 
-FileIdentity IdentifyConfigFile(const std::string& config_dir, std::string_view name) {
+FileIdentity IdentifyConfigFile(const std::string& config_dir, std::string_view name,
+                                platform::FileSystem& fs) {
   FileIdentity id;
-  std::string dir = platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir));
-  id.path = platform::FindInDirectory(dir, name);
-  struct stat st;
-  if (::stat(id.path.c_str(), &st) != 0) return id;
+  std::string dir = platform::WithTrailingSeparator(fs.ResolveCaseInsensitive(config_dir));
+  id.path = fs.FindInDirectory(dir, name);
+  auto st = fs.Status(id.path, /*follow=*/true);
+  if (!st) return id;
   id.present = true;
-  id.device = st.st_dev;
-  id.inode = st.st_ino;
-  id.size = st.st_size;
-  id.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  id.ctime_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  id.device = st->device;
+  id.inode = st->inode;
+  id.size = st->size;
+  id.mtime_ns = st->mtime_ns;
+  id.ctime_ns = st->ctime_ns;
   return id;
 }
 

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/worker_thread.h"
 
 namespace tovik {
@@ -24,7 +25,8 @@ struct FileIdentity {
   std::int64_t size = 0, mtime_ns = 0, ctime_ns = 0;
   bool operator==(const FileIdentity&) const = default;
 };
-FileIdentity IdentifyConfigFile(const std::string& config_dir, std::string_view name);
+FileIdentity IdentifyConfigFile(const std::string& config_dir, std::string_view name,
+                                platform::FileSystem& fs = platform::RealDisk());
 
 template <class Result>
 class ReadAhead {
@@ -37,15 +39,19 @@ class ReadAhead {
   ~ReadAhead() { Drop(); }
 
   // Starts `read` of `name` in `config_dir`; nothing is started when no thread can be.
-  void Start(const std::string& config_dir, std::string_view name, Reader read) {
+  // `fs` is where the file is looked at; `read` reads through the same.
+  void Start(const std::string& config_dir, std::string_view name, Reader read,
+             platform::FileSystem& fs = platform::RealDisk()) {
     Drop();
     dir_ = config_dir;
     name_ = name;
+    fs_ = &fs;
     try {
-      early_ = std::async(std::launch::async, [dir = dir_, name = name_, read = std::move(read)] {
+      early_ = std::async(std::launch::async, [dir = dir_, name = name_, read = std::move(read),
+                                               fs = fs_] {
         platform::RunWorkerThreadStart();
         Early e;
-        e.before = IdentifyConfigFile(dir, name);
+        e.before = IdentifyConfigFile(dir, name, *fs);
         e.result = read();
         return e;
       });
@@ -57,13 +63,13 @@ class ReadAhead {
   Result Take(const Reader& read) {
     if (early_.valid()) {
       Early e = early_.get();
-      FileIdentity now = IdentifyConfigFile(dir_, name_);
+      FileIdentity now = IdentifyConfigFile(dir_, name_, *fs_);
       if (e.before == now) {
         taken_ = std::move(now);
         return std::move(e.result);
       }
     }
-    taken_ = IdentifyConfigFile(dir_, name_);
+    taken_ = IdentifyConfigFile(dir_, name_, *fs_);
     return read();
   }
   // After Take(): the file as it was just before the result was read.
@@ -80,6 +86,7 @@ class ReadAhead {
   }
 
   std::string dir_, name_;
+  platform::FileSystem* fs_ = &platform::RealDisk();
   std::future<Early> early_;
   FileIdentity taken_;
 };

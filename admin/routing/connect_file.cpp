@@ -124,8 +124,8 @@ ConnectFile ParseConnectFile(std::string_view bytes) {
   return file;
 }
 
-ConnectFile ReadConnectFile(const std::string& config_dir) {
-  return ReadConfigDirFileWith<ConnectFile>(config_dir, kConnectFileName, ParseConnectFile);
+ConnectFile ReadConnectFile(const std::string& config_dir, platform::FileSystem& fs) {
+  return ReadConfigDirFileWith<ConnectFile>(config_dir, kConnectFileName, ParseConnectFile, fs);
 }
 
 namespace {
@@ -175,18 +175,18 @@ std::string ConnectFileBytes(const OutboundSettings& s,
 }
 
 bool WriteConnectFile(const std::string& config_dir, const OutboundSettings& settings,
-                      const std::vector<PopConnectorRecord>& connectors, std::string* error) {
+                      const std::vector<PopConnectorRecord>& connectors, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kConnectFileName,
-      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error);
+      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error, fs);
 }
 
 bool WriteConnectFileOfRows(const std::string& config_dir, const OutboundSettings& settings,
                             const std::vector<const PopConnectorRecord*>& connectors,
-                            std::string* error) {
+                            std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kConnectFileName,
-      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error);
+      [&](ConfigWriter& out) { WriteConnectLines(out, settings, connectors); }, error, fs);
 }
 
 }  // namespace tovik

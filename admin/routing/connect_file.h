@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "admin/core/config_syntax.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -58,16 +59,19 @@ struct ConnectFile {
 // set. A line whose value is spaces alone takes no part (values are trimmed first).
 ConnectFile ParseConnectFile(std::string_view bytes);
 // Reads CONNECT.DAT from the configuration directory; a missing file gives the defaults.
-ConnectFile ReadConnectFile(const std::string& config_dir);
+ConnectFile ReadConnectFile(const std::string& config_dir,
+    platform::FileSystem& fs = platform::RealDisk());
 
 // The file's bytes, connectors top row first with index 1, 2, ... in hexadecimal.
 std::string ConnectFileBytes(const OutboundSettings& settings,
                              const std::vector<PopConnectorRecord>& connectors);
 bool WriteConnectFile(const std::string& config_dir, const OutboundSettings& settings,
-                      const std::vector<PopConnectorRecord>& connectors, std::string* error);
+                      const std::vector<PopConnectorRecord>& connectors, std::string* error,
+    platform::FileSystem& fs = platform::RealDisk());
 // The same from the rows' own records, without copying them.
 bool WriteConnectFileOfRows(const std::string& config_dir, const OutboundSettings& settings,
                             const std::vector<const PopConnectorRecord*>& connectors,
-                            std::string* error);
+                            std::string* error,
+    platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -84,8 +84,11 @@ CPropPageConnect::CPropPageConnect() : AdminPage(MakeTemplate()) {
 
 void CPropPageConnect::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kConnectFileName, [dir = config_dir_] { return ReadSetUp(dir); });
+  ahead_.Start(
+      config_dir_, kConnectFileName, [dir = config_dir_, fs = fs_] { return ReadSetUp(dir, *fs); },
+      *fs_);
 }
 
 bool CPropPageConnect::OnInitDialog() {
@@ -96,25 +99,26 @@ bool CPropPageConnect::OnInitDialog() {
   ShowDirective(PopDirective::HeaderScan);
   CheckDlgButton(kIdUseLast, 0);
 
-  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_, *fs_); });
   ShowSettings(s.file.settings);
   list.AppendRows(std::move(s.rows));
   connectors_.Adopt(std::move(s.file.connectors));
-  file_.SetUp(*this, config_dir_, s.file.status, ahead_.taken());
+  file_.SetUp(*this, config_dir_, s.file.status, ahead_.taken(), *fs_);
   return true;
 }
 
-CPropPageConnect::SetUp CPropPageConnect::ReadSetUp(const std::string& config_dir) {
-  SetUp s{ReadConnectFile(config_dir), {}};
+CPropPageConnect::SetUp CPropPageConnect::ReadSetUp(const std::string& config_dir,
+                                                   platform::FileSystem& fs) {
+  SetUp s{ReadConnectFile(config_dir, fs), {}};
   s.rows = RowRecords<PopConnectorRecord>::RowsOf(s.file.connectors, &PopConnectorRecord::name);
   return s;
 }
 
 bool CPropPageConnect::OnApply() {
   file_.Write(*this,
-              [dir = config_dir_, settings = Settings(),
+              [dir = config_dir_, fs = fs_, settings = Settings(),
                connectors = connectors_.InRowOrderRefs(Ctl(kIdPopList).list)](std::string* error) {
-                return WriteConnectFileOfRows(dir, settings, connectors, error);
+                return WriteConnectFileOfRows(dir, settings, connectors, error, *fs);
               });
   return AdminPage::OnApply();
 }

@@ -112,7 +112,7 @@ class CPropPageConnect : public AdminPage {
     ConnectFile file;
     ui::ReportRows rows;  // each row's item data points at its record
   };
-  static SetUp ReadSetUp(const std::string& config_dir);
+  static SetUp ReadSetUp(const std::string& config_dir, platform::FileSystem& fs);
   ReadAhead<SetUp> ahead_;
   RowRecords<PopConnectorRecord> connectors_;
 };

@@ -105,8 +105,8 @@ DomainLists ParseDomainFile(std::string_view bytes) {
   return lists;
 }
 
-DomainLists ReadDomainFile(const std::string& config_dir) {
-  return ReadConfigDirFileWith<DomainLists>(config_dir, kDomainFileName, ParseDomainFile);
+DomainLists ReadDomainFile(const std::string& config_dir, platform::FileSystem& fs) {
+  return ReadConfigDirFileWith<DomainLists>(config_dir, kDomainFileName, ParseDomainFile, fs);
 }
 
 namespace {
@@ -147,18 +147,18 @@ std::string DomainFileBytes(const std::vector<HostedDomainRecord>& hosted,
 }
 
 bool WriteDomainFile(const std::string& config_dir, const std::vector<HostedDomainRecord>& hosted,
-                     const std::vector<RemoteDomainRecord>& remote, std::string* error) {
+                     const std::vector<RemoteDomainRecord>& remote, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kDomainFileName,
-      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error);
+      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error, fs);
 }
 
 bool WriteDomainFile(const std::string& config_dir,
                      const std::vector<const HostedDomainRecord*>& hosted,
-                     const std::vector<const RemoteDomainRecord*>& remote, std::string* error) {
+                     const std::vector<const RemoteDomainRecord*>& remote, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kDomainFileName,
-      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error);
+      [&](ConfigWriter& out) { WriteDomainLines(out, hosted, remote); }, error, fs);
 }
 
 }  // namespace tovik

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "admin/core/config_syntax.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -40,7 +41,8 @@ struct DomainLists {
 // entry may stand anywhere in the file; index texts are compared without regard to case.
 DomainLists ParseDomainFile(std::string_view bytes);
 // Reads DOMAIN.DAT from the configuration directory; a missing file gives empty lists.
-DomainLists ReadDomainFile(const std::string& config_dir);
+DomainLists ReadDomainFile(const std::string& config_dir,
+    platform::FileSystem& fs = platform::RealDisk());
 
 // The file's bytes. The rows are given top row first; each list is numbered from its
 // bottom row (index 1) upward, so a file written and read back shows the rows reversed.
@@ -48,10 +50,12 @@ std::string DomainFileBytes(const std::vector<HostedDomainRecord>& hosted,
                             const std::vector<RemoteDomainRecord>& remote);
 // Replaces DOMAIN.DAT atomically; false, with the reason in `error`, on failure.
 bool WriteDomainFile(const std::string& config_dir, const std::vector<HostedDomainRecord>& hosted,
-                     const std::vector<RemoteDomainRecord>& remote, std::string* error);
+                     const std::vector<RemoteDomainRecord>& remote, std::string* error,
+    platform::FileSystem& fs = platform::RealDisk());
 // The same from the rows' own records, without copying them.
 bool WriteDomainFile(const std::string& config_dir,
                      const std::vector<const HostedDomainRecord*>& hosted,
-                     const std::vector<const RemoteDomainRecord*>& remote, std::string* error);
+                     const std::vector<const RemoteDomainRecord*>& remote, std::string* error,
+    platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

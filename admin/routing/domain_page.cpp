@@ -70,8 +70,11 @@ CPropPageDomain::CPropPageDomain() : AdminPage(MakeTemplate()) {
 
 void CPropPageDomain::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kDomainFileName, [dir = config_dir_] { return ReadSetUp(dir); });
+  ahead_.Start(
+      config_dir_, kDomainFileName, [dir = config_dir_, fs = fs_] { return ReadSetUp(dir, *fs); },
+      *fs_);
 }
 
 bool CPropPageDomain::OnInitDialog() {
@@ -81,17 +84,18 @@ bool CPropPageDomain::OnInitDialog() {
   List(kIdHostedList).InsertColumn(0, kColumnDomain, kColumnWidth);
   List(kIdRemoteList).InsertColumn(0, kColumnDomain, kColumnWidth);
 
-  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_, *fs_); });
   List(kIdHostedList).AppendRows(std::move(s.hosted));
   hosted_.Adopt(std::move(s.lists.hosted));
   List(kIdRemoteList).AppendRows(std::move(s.remote));
   remote_.Adopt(std::move(s.lists.remote));
-  file_.SetUp(*this, config_dir_, s.lists.status, ahead_.taken());
+  file_.SetUp(*this, config_dir_, s.lists.status, ahead_.taken(), *fs_);
   return true;
 }
 
-CPropPageDomain::SetUp CPropPageDomain::ReadSetUp(const std::string& config_dir) {
-  SetUp s{ReadDomainFile(config_dir), {}, {}};
+CPropPageDomain::SetUp CPropPageDomain::ReadSetUp(const std::string& config_dir,
+                                                   platform::FileSystem& fs) {
+  SetUp s{ReadDomainFile(config_dir, fs), {}, {}};
   s.hosted = RowRecords<HostedDomainRecord>::RowsOf(s.lists.hosted, &HostedDomainRecord::name);
   s.remote = RowRecords<RemoteDomainRecord>::RowsOf(s.lists.remote, &RemoteDomainRecord::name);
   return s;
@@ -99,9 +103,9 @@ CPropPageDomain::SetUp CPropPageDomain::ReadSetUp(const std::string& config_dir)
 
 bool CPropPageDomain::OnApply() {
   file_.Write(*this,
-              [dir = config_dir_, hosted = hosted_.InRowOrderRefs(Ctl(kIdHostedList).list),
+              [dir = config_dir_, fs = fs_, hosted = hosted_.InRowOrderRefs(Ctl(kIdHostedList).list),
                remote = remote_.InRowOrderRefs(Ctl(kIdRemoteList).list)](std::string* error) {
-                return WriteDomainFile(dir, hosted, remote, error);
+                return WriteDomainFile(dir, hosted, remote, error, *fs);
               });
   return AdminPage::OnApply();
 }

@@ -71,7 +71,7 @@ class CPropPageDomain : public AdminPage {
     DomainLists lists;
     ui::ReportRows hosted, remote;  // each row's item data points at its record
   };
-  static SetUp ReadSetUp(const std::string& config_dir);
+  static SetUp ReadSetUp(const std::string& config_dir, platform::FileSystem& fs);
   ReadAhead<SetUp> ahead_;
   RowRecords<HostedDomainRecord> hosted_;
   RowRecords<RemoteDomainRecord> remote_;

@@ -4,9 +4,9 @@
 
 namespace tovik {
 void PageFile::SetUp(ui::Dialog& page, const std::string& config_dir, const ReadStatus& status,
-                     const FileIdentity& read) {
+                     const FileIdentity& read, platform::FileSystem& fs) {
   config_dir_ = config_dir;
-  guard_.Remember(config_dir, name_, read);
+  guard_.Remember(config_dir, name_, read, fs);
   kept_ = status.cut_short;
   if (kept_) page.ui().MessageBox(CutShortWarning(path(), status));
 }

@@ -23,8 +23,9 @@ class PageFile {
 
   // After reading: remembers the directory and the file as it was just before it was
   // read, and warns when the reading was cut short.
+  // `fs` is where it is looked at again before it is replaced.
   void SetUp(ui::Dialog& page, const std::string& config_dir, const ReadStatus& status,
-             const FileIdentity& read);
+             const FileIdentity& read, platform::FileSystem& fs = platform::RealDisk());
   // The file was not read whole, so it is not rewritten.
   bool kept() const { return kept_; }
   // The path as messages show it: the configuration directory and the file name.

@@ -15,8 +15,8 @@ ReplaceFile ParseReplaceFile(std::string_view bytes) {
   return file;
 }
 
-ReplaceFile ReadReplaceFile(const std::string& config_dir) {
-  return ReadConfigDirFileWith<ReplaceFile>(config_dir, kReplaceFileName, ParseReplaceFile);
+ReplaceFile ReadReplaceFile(const std::string& config_dir, platform::FileSystem& fs) {
+  return ReadConfigDirFileWith<ReplaceFile>(config_dir, kReplaceFileName, ParseReplaceFile, fs);
 }
 
 namespace {
@@ -35,15 +35,15 @@ std::string ReplaceFileBytes(const std::vector<ReplacementRule>& rules) {
 }
 
 bool WriteReplaceFile(const std::string& config_dir, const std::vector<ReplacementRule>& rules,
-                      std::string* error) {
+                      std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kReplaceFileName, [&](ConfigWriter& out) { WriteReplaceLines(out, rules); },
-      error);
+      error, fs);
 }
 
 bool WriteReplaceFile(const std::string& config_dir, size_t count,
                       const std::function<ReplacementRuleView(size_t i)>& rule,
-                      std::string* error) {
+                      std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kReplaceFileName,
       [&](ConfigWriter& out) {
@@ -53,7 +53,7 @@ bool WriteReplaceFile(const std::string& config_dir, size_t count,
           out.Setting(r.first, r.second);
         }
       },
-      error);
+      error, fs);
 }
 
 }  // namespace tovik

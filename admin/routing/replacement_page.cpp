@@ -47,8 +47,11 @@ CPropPageReplacement::CPropPageReplacement() : AdminPage(MakeTemplate()) {
 
 void CPropPageReplacement::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kReplaceFileName, [dir = config_dir_] { return ReadSetUp(dir); });
+  ahead_.Start(
+      config_dir_, kReplaceFileName, [dir = config_dir_, fs = fs_] { return ReadSetUp(dir, *fs); },
+      *fs_);
 }
 
 bool CPropPageReplacement::OnInitDialog() {
@@ -56,14 +59,15 @@ bool CPropPageReplacement::OnInitDialog() {
   auto& list = List(kIdList);
   list.InsertColumn(0, kColumnCriteria, kColumnWidth);
   list.InsertColumn(1, kColumnReplacement, kColumnWidth);
-  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_, *fs_); });
   list.AppendRows(std::move(s.rows));
-  file_.SetUp(*this, config_dir_, s.status, ahead_.taken());
+  file_.SetUp(*this, config_dir_, s.status, ahead_.taken(), *fs_);
   return true;
 }
 
-CPropPageReplacement::SetUp CPropPageReplacement::ReadSetUp(const std::string& config_dir) {
-  ReplaceFile file = ReadReplaceFile(config_dir);
+CPropPageReplacement::SetUp CPropPageReplacement::ReadSetUp(const std::string& config_dir,
+                                                   platform::FileSystem& fs) {
+  ReplaceFile file = ReadReplaceFile(config_dir, fs);
   SetUp s{file.status, {}};
   s.rows.Reserve(file.rules.size());
   for (auto& rule : file.rules) s.rows.Add(std::move(rule.criteria), std::move(rule.replacement));
@@ -77,9 +81,9 @@ bool CPropPageReplacement::OnApply() {
   rules.reserve(static_cast<size_t>(list.RowCount()));
   for (int row = 0; row < list.RowCount(); ++row)
     rules.emplace_back(list.Text(row, 0), list.Text(row, 1));
-  file_.Write(*this, [dir = config_dir_, rules = std::move(rules)](std::string* error) {
+  file_.Write(*this, [dir = config_dir_, fs = fs_, rules = std::move(rules)](std::string* error) {
     return WriteReplaceFile(
-        dir, rules.size(), [&rules](size_t i) { return rules[i]; }, error);
+        dir, rules.size(), [&rules](size_t i) { return rules[i]; }, error, *fs);
   });
   return AdminPage::OnApply();
 }

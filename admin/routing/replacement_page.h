@@ -81,7 +81,7 @@ class CPropPageReplacement : public AdminPage {
     ReadStatus status;
     ui::ReportRows rows;  // criteria and replacement
   };
-  static SetUp ReadSetUp(const std::string& config_dir);
+  static SetUp ReadSetUp(const std::string& config_dir, platform::FileSystem& fs);
   ReadAhead<SetUp> ahead_;
 };
 

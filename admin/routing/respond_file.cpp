@@ -112,14 +112,14 @@ RespondFile ParseRespondFile(std::string_view bytes,
   return FinishRespondDraft(ParseRespondDraft(bytes), mailing_lists);
 }
 
-RespondDraft ReadRespondDraft(const std::string& config_dir) {
+RespondDraft ReadRespondDraft(const std::string& config_dir, platform::FileSystem& fs) {
   // The draft keeps no view into the bytes: they go before it is finished.
-  return ReadConfigDirFileWith<RespondDraft>(config_dir, kRespondFileName, ParseRespondDraft);
+  return ReadConfigDirFileWith<RespondDraft>(config_dir, kRespondFileName, ParseRespondDraft, fs);
 }
 
 RespondFile ReadRespondFile(const std::string& config_dir,
-                            const std::vector<std::string>& mailing_lists) {
-  return FinishRespondDraft(ReadRespondDraft(config_dir), mailing_lists);
+                            const std::vector<std::string>& mailing_lists, platform::FileSystem& fs) {
+  return FinishRespondDraft(ReadRespondDraft(config_dir, fs), mailing_lists);
 }
 
 void TrimResponderTexts(ResponderRecord& record) {
@@ -163,17 +163,17 @@ std::string RespondFileBytes(const std::vector<ResponderRecord>& responders) {
 }
 
 bool WriteRespondFile(const std::string& config_dir, const std::vector<ResponderRecord>& responders,
-                      std::string* error) {
+                      std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kRespondFileName, [&](ConfigWriter& out) { WriteRespondLines(out, responders); },
-      error);
+      error, fs);
 }
 
 bool WriteRespondFile(const std::string& config_dir,
-                      const std::vector<const ResponderRecord*>& responders, std::string* error) {
+                      const std::vector<const ResponderRecord*>& responders, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kRespondFileName, [&](ConfigWriter& out) { WriteRespondLines(out, responders); },
-      error);
+      error, fs);
 }
 
 }  // namespace tovik

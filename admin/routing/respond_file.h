@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "admin/core/config_syntax.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -42,7 +43,8 @@ struct RespondDraft {
   std::vector<size_t> entry_of;  // each row's index text
 };
 RespondDraft ParseRespondDraft(std::string_view bytes);
-RespondDraft ReadRespondDraft(const std::string& config_dir);
+RespondDraft ReadRespondDraft(const std::string& config_dir,
+    platform::FileSystem& fs = platform::RealDisk());
 // Takes for each row the last Subscribe and UnSubscribe line whose value `mailing_lists`
 // holds, as the file's reading does.
 RespondFile FinishRespondDraft(RespondDraft draft, const std::vector<std::string>& mailing_lists);
@@ -52,7 +54,8 @@ RespondFile FinishRespondDraft(RespondDraft draft, const std::vector<std::string
 // holds it, compared without regard to case; otherwise that line is ignored.
 RespondFile ParseRespondFile(std::string_view bytes, const std::vector<std::string>& mailing_lists);
 RespondFile ReadRespondFile(const std::string& config_dir,
-                            const std::vector<std::string>& mailing_lists);
+                            const std::vector<std::string>& mailing_lists,
+    platform::FileSystem& fs = platform::RealDisk());
 
 // Trims subject, messagePath, subscribe and unsubscribe (spaces only) as writing does;
 // replyTo is left as it is. The page applies it to its records when it writes the file.
@@ -62,9 +65,11 @@ void TrimResponderTexts(ResponderRecord& record);
 // line; the trimmed texts of TrimResponderTexts are written.
 std::string RespondFileBytes(const std::vector<ResponderRecord>& responders);
 bool WriteRespondFile(const std::string& config_dir, const std::vector<ResponderRecord>& responders,
-                      std::string* error);
+                      std::string* error,
+    platform::FileSystem& fs = platform::RealDisk());
 // The same from the rows' own records, without copying them.
 bool WriteRespondFile(const std::string& config_dir,
-                      const std::vector<const ResponderRecord*>& responders, std::string* error);
+                      const std::vector<const ResponderRecord*>& responders, std::string* error,
+    platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -59,8 +59,11 @@ CPropPageResponders::CPropPageResponders() : AdminPage(MakeTemplate()) {
 
 void CPropPageResponders::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kRespondFileName, [dir = config_dir_] { return ReadSetUp(dir); });
+  ahead_.Start(
+      config_dir_, kRespondFileName, [dir = config_dir_, fs = fs_] { return ReadSetUp(dir, *fs); },
+      *fs_);
 }
 
 bool CPropPageResponders::OnInitDialog() {
@@ -81,17 +84,18 @@ bool CPropPageResponders::OnInitDialog() {
     address_texts = source_->AddressListTexts();
   }
 
-  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_, *fs_); });
   // The records keep their places: the rows' item data still points at them.
   RespondFile file = FinishRespondDraft(std::move(s.draft), address_texts);
   list.AppendRows(std::move(s.rows));
   responders_.Adopt(std::move(file.responders));
-  file_.SetUp(*this, config_dir_, file.status, ahead_.taken());
+  file_.SetUp(*this, config_dir_, file.status, ahead_.taken(), *fs_);
   return true;
 }
 
-CPropPageResponders::SetUp CPropPageResponders::ReadSetUp(const std::string& config_dir) {
-  SetUp s{ReadRespondDraft(config_dir), {}};
+CPropPageResponders::SetUp CPropPageResponders::ReadSetUp(const std::string& config_dir,
+                                                   platform::FileSystem& fs) {
+  SetUp s{ReadRespondDraft(config_dir, fs), {}};
   s.rows = RowRecords<ResponderRecord>::RowsOf(s.draft.responders, &ResponderRecord::address);
   return s;
 }
@@ -101,10 +105,11 @@ bool CPropPageResponders::OnApply() {
   // The records get the texts the file gets; with the file written behind, they are
   // trimmed there (they stay the page's alone until the sheet has finished applying).
   std::vector<ResponderRecord*> records = responders_.InRowOrderPointers(list);
-  bool handed_on = file_.Write(*this, [dir = config_dir_, records](std::string* error) {
+  bool handed_on = file_.Write(*this, [dir = config_dir_, fs = fs_, records](std::string* error) {
     for (ResponderRecord* r : records) TrimResponderTexts(*r);
     return WriteRespondFile(
-        dir, std::vector<const ResponderRecord*>(records.begin(), records.end()), error);
+        dir, std::vector<const ResponderRecord*>(records.begin(), records.end()), error,
+        *fs);
   });
   // Kept (read cut short, or changed by another program and kept): trimmed here.
   if (!handed_on)

@@ -89,7 +89,7 @@ class CPropPageResponders : public AdminPage, public MailingListChoices {
     RespondDraft draft;
     ui::ReportRows rows;  // each row's item data points at its record
   };
-  static SetUp ReadSetUp(const std::string& config_dir);
+  static SetUp ReadSetUp(const std::string& config_dir, platform::FileSystem& fs);
   ReadAhead<SetUp> ahead_;
   RowRecords<ResponderRecord> responders_;
 };

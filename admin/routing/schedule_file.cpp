@@ -72,8 +72,8 @@ ScheduleFile ParseScheduleFile(std::string_view bytes) {
   return file;
 }
 
-ScheduleFile ReadScheduleFile(const std::string& config_dir) {
-  return ReadConfigDirFileWith<ScheduleFile>(config_dir, kScheduleFileName, ParseScheduleFile);
+ScheduleFile ReadScheduleFile(const std::string& config_dir, platform::FileSystem& fs) {
+  return ReadConfigDirFileWith<ScheduleFile>(config_dir, kScheduleFileName, ParseScheduleFile, fs);
 }
 
 void CorrectScheduleRanges(ScheduleTimers& t) {
@@ -129,10 +129,10 @@ std::string ScheduleFileBytesOfRows(const ScheduleTimers& timers,
 }
 
 bool WriteScheduleFile(const std::string& config_dir, const ScheduleTimers& timers,
-                       const std::vector<ScheduleEntry>& entries, std::string* error) {
+                       const std::vector<ScheduleEntry>& entries, std::string* error, platform::FileSystem& fs) {
   return WriteConfigDirFile(
       config_dir, kScheduleFileName,
-      [&](ConfigWriter& out) { WriteScheduleLines(out, timers, entries); }, error);
+      [&](ConfigWriter& out) { WriteScheduleLines(out, timers, entries); }, error, fs);
 }
 
 }  // namespace tovik

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin/core/config_syntax.h"
+#include "platform/file_system.h"
 
 namespace tovik {
 
@@ -57,7 +58,8 @@ bool ParseProcessAt(std::string_view value, ScheduleEntry& entry);
 // Rows come out in the order in which the file lists them. No range correction is made.
 ScheduleFile ParseScheduleFile(std::string_view bytes);
 // Reads SCHEDULE.DAT from the configuration directory; a missing file gives the defaults.
-ScheduleFile ReadScheduleFile(const std::string& config_dir);
+ScheduleFile ReadScheduleFile(const std::string& config_dir,
+    platform::FileSystem& fs = platform::RealDisk());
 
 // Brings the four numbers into their ranges as writing does; the page keeps the result.
 void CorrectScheduleRanges(ScheduleTimers& timers);
@@ -69,6 +71,7 @@ std::string ScheduleFileBytes(const ScheduleTimers& timers,
 std::string ScheduleFileBytesOfRows(const ScheduleTimers& timers,
                                     const std::vector<ScheduleEntryView>& entries);
 bool WriteScheduleFile(const std::string& config_dir, const ScheduleTimers& timers,
-                       const std::vector<ScheduleEntry>& entries, std::string* error);
+                       const std::vector<ScheduleEntry>& entries, std::string* error,
+    platform::FileSystem& fs = platform::RealDisk());
 
 }  // namespace tovik

@@ -89,8 +89,11 @@ CPropPageSchedule::CPropPageSchedule() : AdminPage(MakeTemplate()) {
 
 void CPropPageSchedule::HandIn(const AdminContext& context, const GlobalSettings&) {
   config_dir_ = context.dirs.config;
+  fs_ = context.fs;
   file_.UseWriteBehind(context.writes);
-  ahead_.Start(config_dir_, kScheduleFileName, [dir = config_dir_] { return ReadSetUp(dir); });
+  ahead_.Start(
+      config_dir_, kScheduleFileName, [dir = config_dir_, fs = fs_] { return ReadSetUp(dir, *fs); },
+      *fs_);
 }
 
 bool CPropPageSchedule::OnInitDialog() {
@@ -99,7 +102,7 @@ bool CPropPageSchedule::OnInitDialog() {
   list.InsertColumn(0, kColumnDay, 100);
   list.InsertColumn(1, kColumnTime, 150);
 
-  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_); });
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_, *fs_); });
   const ScheduleFile& file = s.file;
   const ScheduleTimers& t = file.timers;
   processLocal = t.processLocal;
@@ -113,7 +116,7 @@ bool CPropPageSchedule::OnInitDialog() {
   list.AppendRows(std::move(s.rows));
   SetCurSel(kIdHour, 0);
   SetCurSel(kIdMinute, 0);
-  file_.SetUp(*this, config_dir_, file.status, ahead_.taken());
+  file_.SetUp(*this, config_dir_, file.status, ahead_.taken(), *fs_);
   return true;
 }
 
@@ -183,8 +186,9 @@ void CPropPageSchedule::OnRemove() {
     if (list.IsSelected(row)) list.DeleteRow(row);
 }
 
-CPropPageSchedule::SetUp CPropPageSchedule::ReadSetUp(const std::string& config_dir) {
-  SetUp s{ReadScheduleFile(config_dir), {}};
+CPropPageSchedule::SetUp CPropPageSchedule::ReadSetUp(const std::string& config_dir,
+                                                   platform::FileSystem& fs) {
+  SetUp s{ReadScheduleFile(config_dir, fs), {}};
   s.rows.Reserve(s.file.entries.size());
   for (auto& entry : s.file.entries) s.rows.Add(std::move(entry.day), std::move(entry.time));
   s.file.entries.clear();  // their texts are the rows' now
@@ -193,12 +197,11 @@ CPropPageSchedule::SetUp CPropPageSchedule::ReadSetUp(const std::string& config_
 
 bool CPropPageSchedule::OnApply() {
   if (!file_.kept()) {
-    std::string dir =
-        platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir_));
-    std::string path = platform::FindInDirectory(dir, kScheduleFileName);
-    auto out = std::make_shared<platform::AtomicFile>();
+    std::string dir = platform::WithTrailingSeparator(fs_->ResolveCaseInsensitive(config_dir_));
+    std::string path = fs_->FindInDirectory(dir, kScheduleFileName);
+    std::shared_ptr<platform::FileWriter> out;
     bool opened = true;
-    while (opened && !out->Open(path, /*keep_if_unchanged=*/true)) {
+    while (opened && !(out = fs_->OpenForReplace(path, /*keep_if_unchanged=*/true))) {
       // The configuration directory already ends with its separator: it is not doubled.
       std::string text =
           "Could not open " + config_dir_ + std::string(kScheduleFileName) + kMsgOpenFailedEnd;

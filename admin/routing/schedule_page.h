@@ -70,7 +70,7 @@ class CPropPageSchedule : public AdminPage {
     ScheduleFile file;
     ui::ReportRows rows;  // day and time
   };
-  static SetUp ReadSetUp(const std::string& config_dir);
+  static SetUp ReadSetUp(const std::string& config_dir, platform::FileSystem& fs);
   ReadAhead<SetUp> ahead_;
 };
 

@@ -33,25 +33,28 @@ size_t LineCountBound(std::string_view bytes) {
 }
 
 bool ReadConfigDirFile(const std::string& config_dir, std::string_view name,
-                       platform::FileBytes& bytes, bool map) {
-  std::string dir = platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir));
-  auto content = platform::FileBytes::Read(platform::FindInDirectory(dir, name), map);
+                       platform::FileBytes& bytes, platform::FileSystem& fs) {
+  std::string dir = platform::WithTrailingSeparator(fs.ResolveCaseInsensitive(config_dir));
+  auto content = fs.ReadFileBytes(fs.FindInDirectory(dir, name));
   bytes = content ? std::move(*content) : platform::FileBytes();
   return content.has_value();
 }
 
 bool WriteConfigDirFile(const std::string& config_dir, std::string_view name,
-                        const std::function<void(ConfigWriter& out)>& write, std::string* error) {
-  std::string dir = platform::WithTrailingSeparator(platform::ResolveCaseInsensitive(config_dir));
-  platform::AtomicFile file;
-  bool ok = file.Open(platform::FindInDirectory(dir, name), /*keep_if_unchanged=*/true);
+                        const std::function<void(ConfigWriter& out)>& write, std::string* error,
+                        platform::FileSystem& fs) {
+  std::string dir = platform::WithTrailingSeparator(fs.ResolveCaseInsensitive(config_dir));
+  std::string reason;
+  auto file = fs.OpenForReplace(fs.FindInDirectory(dir, name), /*keep_if_unchanged=*/true, &reason);
+  bool ok = file != nullptr;
   if (ok) {
-    ConfigWriter out([&file](std::string_view piece) { file.Write(piece); });
+    ConfigWriter out([&file](std::string_view piece) { file->Write(piece); });
     write(out);
     out.Finish();
-    ok = file.Commit();
+    ok = file->Commit();
+    if (!ok) reason = file->error();
   }
-  if (!ok && error) *error = file.error();
+  if (!ok && error) *error = reason;
   return ok;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "admin/core/config_syntax.h"
+#include "platform/file_system.h"
 #include "admin/core/config_writer.h"
 #include "platform/ascii_case.h"
 #include "platform/file_bytes.h"
@@ -228,23 +229,18 @@ class IndexedKey {
 };
 
 // Reads `name` from the configuration directory (a text ending with the separator),
-// found without regard to case; `map` false copies even a large file. False, with
-// `bytes` empty, when there is no such file.
+// found without regard to case. False, with `bytes` empty, when there is no such file.
 bool ReadConfigDirFile(const std::string& config_dir, std::string_view name,
-                       platform::FileBytes& bytes, bool map = true);
+                       platform::FileBytes& bytes, platform::FileSystem& fs);
 
 // Reads `name` as above and gives its bytes to `parse`, which returns the file's
-// contents with a `status`; status.opened says whether there was a file. A file that
-// another program cut short while it was being read is read again.
+// contents with a `status`; status.opened says whether there was a file.
 template <class File, class Parse>
-File ReadConfigDirFileWith(const std::string& config_dir, std::string_view name, Parse parse) {
+File ReadConfigDirFileWith(const std::string& config_dir, std::string_view name, Parse parse,
+                           platform::FileSystem& fs = platform::RealDisk()) {
   platform::FileBytes bytes;
-  if (!ReadConfigDirFile(config_dir, name, bytes)) return File();
+  if (!ReadConfigDirFile(config_dir, name, bytes, fs)) return File();
   File file = parse(bytes.view());
-  if (bytes.torn()) {
-    if (!ReadConfigDirFile(config_dir, name, bytes, false)) return File();
-    file = parse(bytes.view());
-  }
   file.status.opened = true;
   return file;
 }
@@ -255,6 +251,7 @@ File ReadConfigDirFileWith(const std::string& config_dir, std::string_view name,
 // False, with the reason in `error`, when the file could not be written; the old file
 // then stays.
 bool WriteConfigDirFile(const std::string& config_dir, std::string_view name,
-                        const std::function<void(ConfigWriter& out)>& write, std::string* error);
+                        const std::function<void(ConfigWriter& out)>& write, std::string* error,
+                        platform::FileSystem& fs);
 
 }  // namespace tovik

@@ -18,10 +18,10 @@ std::string FormatMessageLine(const std::string& title, const std::string& text)
   return title + ": " + body;
 }
 
-HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create)
+HeadlessAdmin::HeadlessAdmin(const std::string& base_dir, bool create, platform::FileSystem& fs)
     : store_(platform::OpenMemoryStore()), base_dir_(base_dir), create_(create) {
   store_->SetString(tovik::kRegistrySection, tovik::kRegistryValue, base_dir);
-  app_ = std::make_unique<tovik::AdminApp>(ui_, *store_, tovik::CreateAdminPages());
+  app_ = std::make_unique<tovik::AdminApp>(ui_, *store_, tovik::CreateAdminPages(), fs);
   // A command holds the site's lock from its set-up to its end (a reading one shared).
   app_->LockFromSetUp(platform::SiteLock::Mode::kExclusive, platform::kDefaultLockWait);
 

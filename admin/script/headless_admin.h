@@ -16,7 +16,10 @@ namespace tovik::script {
 class HeadlessAdmin {
  public:
   // `create`: answer the directory questions so that missing directories are created.
-  HeadlessAdmin(const std::string& base_dir, bool create);
+  // Every file is reached through `fs` (a dry run's PlanningFileSystem, or the disk),
+  // which must outlive this object.
+  HeadlessAdmin(const std::string& base_dir, bool create,
+                platform::FileSystem& fs = platform::RealDisk());
 
   // Directory setup and TOVIK.DAT; false (messages printed) when it failed or the base
   // directory is no directory that can be set up (see CheckBaseDirectory).

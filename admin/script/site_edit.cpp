@@ -46,7 +46,7 @@ size_t MessagesShown(ui::PropertySheet& sheet) {
 bool Binary(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
 
 // The planned writes as a unified diff against the disk, paths relative to `base`.
-void PrintPlan(const std::map<std::string, platform::PlannedEntry>& plan, const std::string& base) {
+void PrintPlan(const platform::WritePlan& plan, const std::string& base) {
   std::string root = platform::PlanKey(base);
   if (!root.empty() && root.back() != '/') root += '/';
   using Kind = platform::PlannedEntry::Kind;
@@ -58,7 +58,7 @@ void PrintPlan(const std::map<std::string, platform::PlannedEntry>& plan, const 
       std::cout << "new directory b/" << rel << (rel.empty() ? "" : "/") << "\n";
       continue;
     }
-    auto old = platform::ReadWholeFile(path);            // the plan has ended: the disk's bytes
+    auto old = platform::ReadWholeFile(path);            // the disk's bytes, not the plan's
     if (entry.kind == Kind::kRemoved && !old) continue;  // planned, then removed again
     const std::string before = old.value_or(std::string());
     const std::string after = entry.kind == Kind::kFile ? entry.bytes : std::string();
@@ -75,15 +75,19 @@ void PrintPlan(const std::map<std::string, platform::PlannedEntry>& plan, const 
   std::cout.flush();
 }
 
-// Runs `body` on a new administrator, recording the writes on a dry run.
+// Runs `body` on a new administrator, recording the writes on a dry run in a plan of
+// its own, which is printed at the end.
 // `reading`: the command writes nothing, and takes the lock shared.
 int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)>& body,
              bool reading = false) {
-  if (options.dry_run) platform::BeginWritePlan();
   // The process ends right after the command; the pages are left to the exit, as
   // `apply` leaves them, and held until then so that a leak checker sees them kept.
+  // The plan they write into is held as long.
+  static platform::PlanningFileSystem* plan = nullptr;
   static HeadlessAdmin* admin = nullptr;
-  admin = new HeadlessAdmin(options.base, options.create);
+  platform::FileSystem* fs = &platform::RealDisk();
+  if (options.dry_run) fs = plan = new platform::PlanningFileSystem;
+  admin = new HeadlessAdmin(options.base, options.create, *fs);
   // Held from the set-up to the end of the command: two commands on one site take their
   // turns, and each one's edit is made on what the other wrote. A dry run reads under a
   // shared lock and creates no lock file.
@@ -99,7 +103,14 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
     delete admin;
     admin = nullptr;
   }
-  if (options.dry_run) PrintPlan(platform::EndWritePlan(), base);
+  if (plan) {
+    // Kept as long as the sheet that writes into it.
+    PrintPlan(plan->TakePlan(), base);
+    if (!admin) {
+      delete plan;
+      plan = nullptr;
+    }
+  }
   return code;
 }
 
@@ -162,7 +173,7 @@ int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>
     bool marked = true;
     if (!changed.empty()) {
       std::string marker = admin.app().base_dir() + tovik::kResetMarkerFile;
-      marked = platform::CreateEmptyFile(marker);
+      marked = admin.app().file_system().CreateEmptyFile(marker);
       if (!marked)
         std::cerr << "tovikctl: could not write " << marker << ": "
                   << std::generic_category().message(errno) << "\n";

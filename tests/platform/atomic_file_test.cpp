@@ -90,9 +90,10 @@ TEST(AtomicFile, FileWithTheSameBytesIsLeftAlone) {
   EXPECT_EQ(ReadFile(dir / "NEW.DAT"), "new");
 }
 
-// The old file cut short by another program while it is compared cannot give the bytes
-// that matched: the write fails and the file stays as that program left it.
-TEST(AtomicFile, OldFileCutShortWhileComparedFailsTheWrite) {
+// The old file cut short by another program while it is compared: the bytes that
+// matched were read before, whole, so the new file is written whole (what guards
+// against the other program is the check just before the rename, see ReplaceCondition).
+TEST(AtomicFile, OldFileCutShortWhileComparedStillGivesTheWholeNewFile) {
   TempDir dir;
   const std::string path = dir / "F.DAT";
   const std::string old = Pattern(600000);
@@ -104,9 +105,8 @@ TEST(AtomicFile, OldFileCutShortWhileComparedFailsTheWrite) {
   std::string rest = old.substr(300000);
   rest.back() = '#';
   file.Write(rest);
-  EXPECT_FALSE(file.Commit());
-  EXPECT_FALSE(file.error().empty());
-  EXPECT_EQ(ReadFile(path), old.substr(0, 1000));
+  EXPECT_TRUE(file.Commit()) << file.error();
+  EXPECT_EQ(ReadFile(path), old.substr(0, 300000) + rest);
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 

@@ -21,22 +21,22 @@ TEST(WritePlan, RecordsWritesAndReadsThemBack) {
   TempDir dir;
   WriteFile(dir / "old.txt", "old");
   WriteFile(dir / "gone.txt", "bye");
-  BeginWritePlan();
-  EXPECT_TRUE(WriteFileAtomically(dir / "old.txt", "new", nullptr, true));
-  EXPECT_TRUE(CreateEmptyFile(dir / "marker"));
-  EXPECT_TRUE(CreateDirectoryLevel(dir / "sub"));
-  EXPECT_FALSE(CreateDirectoryLevel(dir / "sub"));  // exists now, as far as anyone sees
-  EXPECT_TRUE(WriteFileAtomically(dir / "sub/inner.txt", "inner"));
-  EXPECT_TRUE(RemoveFile(dir / "gone.txt"));
-  EXPECT_FALSE(RemoveFile(dir / "never.txt"));
+  PlanningFileSystem fs;
+  EXPECT_TRUE(fs.WriteFileAtomically(dir / "old.txt", "new", nullptr, true));
+  EXPECT_TRUE(fs.CreateEmptyFile(dir / "marker"));
+  EXPECT_TRUE(fs.CreateDirectoryLevel(dir / "sub"));
+  EXPECT_FALSE(fs.CreateDirectoryLevel(dir / "sub"));  // exists now, as far as anyone sees
+  EXPECT_TRUE(fs.WriteFileAtomically(dir / "sub/inner.txt", "inner"));
+  EXPECT_TRUE(fs.RemoveFile(dir / "gone.txt"));
+  EXPECT_FALSE(fs.RemoveFile(dir / "never.txt"));
 
-  EXPECT_EQ(ReadWholeFile(dir / "old.txt"), "new");
-  EXPECT_EQ(FileBytes::Read(dir / "sub/inner.txt")->view(), "inner");
-  EXPECT_FALSE(ReadWholeFile(dir / "gone.txt"));
-  EXPECT_FALSE(FileExists(dir / "gone.txt"));
-  EXPECT_TRUE(FileExists(dir / "marker"));
-  EXPECT_TRUE(DirectoryPresent(dir / "sub/"));
-  auto plan = EndWritePlan();
+  EXPECT_EQ(fs.ReadWholeFile(dir / "old.txt"), "new");
+  EXPECT_EQ(fs.ReadFileBytes(dir / "sub/inner.txt")->view(), "inner");
+  EXPECT_FALSE(fs.ReadWholeFile(dir / "gone.txt"));
+  EXPECT_FALSE(fs.FileExists(dir / "gone.txt"));
+  EXPECT_TRUE(fs.FileExists(dir / "marker"));
+  EXPECT_TRUE(fs.DirectoryPresent(dir / "sub/"));
+  auto plan = fs.TakePlan();
 
   // The disk as it was: no file, no directory, no temporary file.
   EXPECT_EQ(ReadFile(dir / "old.txt"), "old");
@@ -47,8 +47,9 @@ TEST(WritePlan, RecordsWritesAndReadsThemBack) {
   EXPECT_EQ(plan[PlanKey(dir / "old.txt")].bytes, "new");
   EXPECT_EQ(plan[PlanKey(dir / "sub")].kind, PlannedEntry::Kind::kDirectory);
   EXPECT_EQ(plan[PlanKey(dir / "gone.txt")].kind, PlannedEntry::Kind::kRemoved);
-  // After the plan the functions touch the disk again.
-  EXPECT_EQ(ReadWholeFile(dir / "old.txt"), "old");
+  // The plan was handed out: the file system starts afresh, and the disk never saw it.
+  EXPECT_EQ(fs.ReadWholeFile(dir / "old.txt"), "old");
+  EXPECT_EQ(RealDisk().ReadWholeFile(dir / "old.txt"), "old");
 }
 
 TEST(WritePlan, KeysIgnoreRepeatedAndTrailingSeparators) {

@@ -130,9 +130,9 @@ TEST(RoutingFiles, WriteFailureKeepsOldFile) {
   chmod(dir.path().c_str(), 0755);
 }
 
-// A large file cut short by another program while it is parsed is parsed again from
-// what it holds now, so no half-read (zero-filled) contents come out.
-TEST(RoutingFiles, FileCutShortWhileReadIsReadAgain) {
+// A large file cut short by another program while it is parsed: the parse has the
+// bytes as they were read, whole, so no half-read (zero-filled) contents come out.
+TEST(RoutingFiles, FileCutShortWhileParsedGivesTheBytesRead) {
   TempDir dir;
   std::string rules = "[Replace]\r\n";
   for (int i = 0; rules.size() < 400000; ++i) rules += "rule" + std::to_string(i) + "=x\r\n";
@@ -142,14 +142,14 @@ TEST(RoutingFiles, FileCutShortWhileReadIsReadAgain) {
       ReadConfigDirFileWith<ReplaceFile>(dir.path(), kReplaceFileName, [&](std::string_view bytes) {
         if (++parses == 1) {
           WriteFile(dir / "REPLACE.DAT", "[Replace]\r\nnow=y\r\n");  // cut short in place
-          EXPECT_EQ(bytes.back(), '\0');
+          EXPECT_EQ(bytes, rules);
         }
         return ParseReplaceFile(bytes);
       });
-  EXPECT_EQ(parses, 2);
+  EXPECT_EQ(parses, 1);
   EXPECT_TRUE(file.status.opened);
-  ASSERT_EQ(file.rules.size(), 1u);
-  EXPECT_EQ(file.rules[0].criteria, "now");
+  ASSERT_FALSE(file.rules.empty());
+  EXPECT_EQ(file.rules[0].criteria, "rule0");
 }
 
 }  // namespace
