@@ -49,11 +49,12 @@ fi
 if [ "$mode" = thread ] || [ "$mode" = all ]; then
   configure build-tsan "-fsanitize=thread" thread
   threaded=(tovik_core_tests tovik_options_tests tovik_accounts_tests tovik_accounts_pages_tests
-            tovik_routing_tests tovik_routing_pages_tests tovik_tovikctl_tests tovikctl)
+            tovik_routing_tests tovik_routing_pages_tests tovik_tovikctl_tests tovik_script_tests
+            tovik_fault_tests tovik_fault_shim tovikctl)
   cmake --build build-tsan -j "$jobs" --target "${threaded[@]}"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   # Every test of the programs built above; those of the others are not built here.
   (cd build-tsan && ctest --output-on-failure -j "$jobs" \
-     -E '_NOT_BUILT$|^fuzz_corpus|^sendclient_real_server$|^setup_install_tree$') || status=1
+     -E '_NOT_BUILT$|^fuzz_corpus|^sendclient_real_server$|^setup_install_tree$|^packaging_') || status=1
 fi
 exit $status
