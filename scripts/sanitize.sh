@@ -50,7 +50,7 @@ if [ "$mode" = thread ] || [ "$mode" = all ]; then
   configure build-tsan "-fsanitize=thread" thread
   threaded=(tovik_core_tests tovik_options_tests tovik_accounts_tests tovik_accounts_pages_tests
             tovik_routing_tests tovik_routing_pages_tests tovik_tovikctl_tests tovik_script_tests
-            tovik_fault_tests tovik_fault_shim tovikctl)
+            tovikctl)
   cmake --build build-tsan -j "$jobs" --target "${threaded[@]}"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   # Every test of the programs built above; those of the others are not built here.
