@@ -3,38 +3,25 @@
 #include "apps/tovikctl/command.h"
 #include "admin/script/headless_admin.h"
 #include "admin/script/site_edit.h"
+#include "apps/tovikctl/site_options.h"
 
 namespace tovikctl {
 namespace {
 
 int RunApply(const Args& args) {
-  std::string base;
-  bool create = false;
-  bool dry_run = false;
-  std::set<std::string> given;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--base" || args[i] == "--create" || args[i] == "--dry-run") &&
-        !FirstTime(given, args[i], "apply"))
-      return kUsageError;
-    if (args[i] == "--base") {
-      if (!TakeValue(args, i, "--base", base, "apply")) return kUsageError;
-    } else if (args[i] == "--create") {
-      create = true;
-    } else if (args[i] == "--dry-run") {
-      dry_run = true;
-    } else {
-      return UsageError("apply", "unknown argument '" + args[i] + "'");
-    }
-  }
-  if (base.empty()) return UsageError("apply", "--base DIR is required");
-  if (dry_run) return RunSiteApply({base, true, create});
+  SiteOptions options;
+  Args others;
+  if (!TakeSiteOptions(args, "apply", options, others, true, true)) return kUsageError;
+  if (!others.empty()) return UsageError("apply", "unknown argument '" + others[0] + "'");
+  if (options.dry_run) return RunSiteApply(options);
 
   // The process ends right after the command: its memory goes back with the exit, so
   // the pages and every row of their lists are not torn down one by one (on a large
   // site that takes as long as reading a file). Nothing is left to do at tear-down.
   // The pointer is held until the exit, so a leak checker sees the pages as kept.
   static HeadlessAdmin* admin = nullptr;
-  admin = new HeadlessAdmin(base, create);
+  admin = new HeadlessAdmin(options.base, options.create);
+  admin->app().LockFromSetUp(platform::SiteLock::Mode::kExclusive, options.wait);
   if (!admin->SetUp()) return 1;
   if (!admin->RunSheet(nullptr, true)) {
     // A sheet stopped by a failed check leaves the pages after it with their files
