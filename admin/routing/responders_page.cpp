@@ -178,8 +178,8 @@ void CPropPageResponders::OnAdd() {
 
 void CPropPageResponders::OnRemove() {
   auto& list = List(kIdResponderList);
-  for (int row = list.RowCount() - 1; row >= 0; --row)
-    if (list.IsSelected(row)) responders_.DeleteRow(list, row);
+  const std::vector<int> rows = list.SelectedRows();
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) responders_.DeleteRow(list, *row);
   ClearFields();
 }
 
@@ -191,9 +191,9 @@ void CPropPageResponders::OnSet() {
   std::string subject = GetDlgItemText(kIdSubject);
   std::string reply = GetDlgItemText(kIdReplyAddress);
   std::string path = GetDlgItemText(kIdMessageFile);
-  for (int row = list.RowCount() - 1; row >= 0; --row) {
-    if (!list.IsSelected(row)) continue;
-    ResponderRecord* r = responders_.Of(list, row);
+  const std::vector<int> rows = list.SelectedRows();
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    ResponderRecord* r = responders_.Of(list, *row);
     if (!r) continue;
     // Each text is stored as soon as it passes; a later failure keeps what was stored.
     if (subject.size() > kShortLimit) return input_error(kMsgSubjectLength);
@@ -230,9 +230,9 @@ void CPropPageResponders::OnAddAttachment() {
   SetDlgItemText(kIdAttachmentPath, "");
   auto& list = List(kIdResponderList);
   bool received = false;
-  for (int row = list.RowCount() - 1; row >= 0; --row) {
-    if (!list.IsSelected(row)) continue;
-    ResponderRecord* r = responders_.Of(list, row);
+  const std::vector<int> rows = list.SelectedRows();
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    ResponderRecord* r = responders_.Of(list, *row);
     if (!r || FindAttachment(r->attachments, path) != std::string::npos) continue;
     r->attachments.push_back(path);
     received = true;
