@@ -21,10 +21,13 @@ void ReportListModel::InsertColumn(int index, std::string header, int width) {
 
 int ReportListModel::InsertRow(int index, std::string text) {
   index = std::clamp(index, 0, RowCount());
-  if (index == RowCount())
+  if (index == RowCount()) {
     rows_.push_back({std::move(text), {}, false, 0});
-  else
+    IndexAdd(index);
+  } else {
     rows_.insert(rows_.begin() + index, Row{std::move(text), {}, false, 0});
+    indexed_ = false;
+  }
   if (focused_ >= index) ++focused_;
   if (sel_lo_ < sel_hi_) {
     if (index <= sel_lo_)
@@ -57,6 +60,7 @@ void ReportListModel::AppendRows(std::vector<std::vector<std::string>> rows) {
       row.more = std::move(cells);
     }
   }
+  for (int row = first; row < RowCount(); ++row) IndexAdd(row);
   if (observer_) observer_->ListRowsInserted(id_, first, static_cast<int>(rows.size()));
 }
 
@@ -70,6 +74,7 @@ void ReportListModel::AppendRows(ReportRows rows) {
     rows_.reserve(rows_.size() + rows.rows_.size());
     std::move(rows.rows_.begin(), rows.rows_.end(), std::back_inserter(rows_));
   }
+  for (int row = first; row < RowCount(); ++row) IndexAdd(row);
   if (observer_) observer_->ListRowsInserted(id_, first, count);
 }
 
@@ -79,6 +84,10 @@ void ReportListModel::ReserveRows(int count) {
 
 void ReportListModel::DeleteRow(int row) {
   if (row < 0 || row >= RowCount()) return;
+  if (row == RowCount() - 1)
+    IndexRemove(row);
+  else
+    indexed_ = false;
   rows_.erase(rows_.begin() + row);
   if (sel_lo_ < sel_hi_) {
     if (row < sel_lo_)
@@ -95,6 +104,8 @@ void ReportListModel::DeleteRow(int row) {
 
 void ReportListModel::DeleteAll() {
   rows_.clear();
+  index_.Clear();
+  indexed_ = false;
   focused_ = -1;
   sel_lo_ = sel_hi_ = 0;
   if (observer_) observer_->ListReset(id_);
@@ -111,7 +122,9 @@ void ReportListModel::SetText(int row, int column, std::string text) {
   if (row < 0 || row >= RowCount() || column < 0) return;
   Row& r = rows_[row];
   if (column == 0) {
+    IndexRemove(row);
     r.first = std::move(text);
+    IndexAdd(row);
   } else {
     if (static_cast<int>(r.more.size()) < column) r.more.resize(column);
     r.more[column - 1] = std::move(text);
@@ -119,15 +132,35 @@ void ReportListModel::SetText(int row, int column, std::string text) {
   if (observer_) observer_->ListRowsChanged(id_, row, row);
 }
 
+const RowTextIndex& ReportListModel::Index() const {
+  if (!indexed_) {
+    index_.Clear();
+    index_.Reserve(rows_.size());
+    for (int row = 0; row < RowCount(); ++row) index_.Add(row, rows_[row].first);
+    indexed_ = true;
+  }
+  return index_;
+}
+
 int ReportListModel::FindText(std::string_view text) const {
-  for (int i = 0; i < RowCount(); ++i)
-    if (platform::CompareIgnoringCase(Text(i, 0), text) == 0) return i;
+  const std::vector<int>* rows = Index().Find(text);
+  return rows ? rows->front() : -1;
+}
+
+int ReportListModel::FindExactText(std::string_view text) const {
+  if (const std::vector<int>* rows = Index().Find(text))
+    for (int row : *rows)
+      if (rows_[row].first == text) return row;
   return -1;
 }
 
 void ReportListModel::SwapRows(int a, int b) {
   if (a < 0 || b < 0 || a >= RowCount() || b >= RowCount() || a == b) return;
+  IndexRemove(a);
+  IndexRemove(b);
   std::swap(rows_[a], rows_[b]);
+  IndexAdd(a);
+  IndexAdd(b);
   if (sel_lo_ < sel_hi_) {
     SpanSelected(a);
     SpanSelected(b);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/row_text_index.h"
+
 namespace ui {
 
 class DialogObserver;
@@ -73,6 +75,8 @@ class ReportListModel {
   void SetItemData(int row, std::uintptr_t data) { rows_[row].data = data; }
   // The first row whose first column equals `text` without regard to case; -1 if none.
   int FindText(std::string_view text) const;
+  // The first row whose first column is exactly `text`; -1 if none.
+  int FindExactText(std::string_view text) const;
   // Swaps two rows with everything they hold.
   void SwapRows(int a, int b);
 
@@ -103,6 +107,14 @@ class ReportListModel {
   // Widens the span of rows that may be selected to hold `row`.
   void SpanSelected(int row);
   void ClearSelectedMarks();
+  // The index of the first column, built if it is not in step.
+  const RowTextIndex& Index() const;
+  void IndexAdd(int row) {
+    if (indexed_) index_.Add(row, rows_[row].first);
+  }
+  void IndexRemove(int row) {
+    if (indexed_) index_.Remove(row, rows_[row].first);
+  }
 
   std::vector<ReportColumn> columns_;
   std::vector<Row> rows_;
@@ -111,6 +123,13 @@ class ReportListModel {
   // only, so selecting one row of a long list does not visit every row (without it,
   // an import of 100,000 accounts, which selects each new row, is quadratic).
   int sel_lo_ = 0, sel_hi_ = 0;
+  // FindText's index, built at the first search and kept in step from then on, so that
+  // the duplicate check of each Add is one look-up (without it, an import of 100,000
+  // aliases is quadratic: 150 times an apply of the result). A row inserted or deleted
+  // above the last one moves every row below it; the index is then built again at the
+  // next search (the move itself already costs a pass over the rows).
+  mutable RowTextIndex index_;
+  mutable bool indexed_ = false;
   DialogObserver* observer_ = nullptr;
   int id_ = 0;
 };

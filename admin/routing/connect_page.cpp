@@ -63,13 +63,6 @@ ui::DialogTemplate MakeTemplate() {
   return t;
 }
 
-// The first row whose text is exactly `text`; -1 when none.
-int FindExact(const ui::ReportListModel& list, const std::string& text) {
-  for (int row = 0; row < list.RowCount(); ++row)
-    if (list.Text(row) == text) return row;
-  return -1;
-}
-
 }  // namespace
 
 CPropPageConnect::CPropPageConnect() : AdminPage(MakeTemplate()) {
@@ -205,7 +198,7 @@ void CPropPageConnect::OnClickPopList() {
 std::string CPropPageConnect::UniqueName(const std::string& text) const {
   const auto& list = Ctl(kIdPopList).list;
   std::string name = text;
-  for (int counter = 1; FindExact(list, name) >= 0; ++counter)
+  for (int counter = 1; list.FindExactText(name) >= 0; ++counter)
     name = text + " (" + std::to_string(counter) + ")";
   return name;
 }
@@ -241,7 +234,7 @@ void CPropPageConnect::OnSet() {
   auto& list = List(kIdPopList);
   // Add keeps names apart by case ("mail" and "Mail"), so the row of exactly the
   // shown name is the one meant; a name found only without regard to case comes next.
-  int row = FindExact(list, name);
+  int row = list.FindExactText(name);
   if (row < 0) row = list.FindText(name);
   PopConnectorRecord* r = connectors_.Of(list, row);
   if (!r) return;
@@ -269,7 +262,7 @@ void CPropPageConnect::OnSet() {
 
 bool CPropPageConnect::SetStoredPassword(const std::string& name, std::string stored) {
   auto& list = List(kIdPopList);
-  PopConnectorRecord* r = connectors_.Of(list, FindExact(list, name));
+  PopConnectorRecord* r = connectors_.Of(list, list.FindExactText(name));
   if (!r) return false;
   if (RefuseLongValue(*this, stored, kLongestStoredPassword, kMsgStoredPasswordLength))
     return false;
@@ -281,9 +274,9 @@ bool CPropPageConnect::SetStoredPassword(const std::string& name, std::string st
 
 void CPropPageConnect::OnRemove() {
   auto& list = List(kIdPopList);
-  for (int row = list.RowCount() - 1; row >= 0; --row) {
-    if (!list.IsSelected(row)) continue;
-    connectors_.DeleteRow(list, row);
+  const std::vector<int> rows = list.SelectedRows();
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    connectors_.DeleteRow(list, *row);
     for (int id : {kIdPopServer, kIdUserName, kIdPassword, kIdLocalBox, kIdRemote})
       SetDlgItemText(id, "");
     CheckDlgButton(kIdDelete, 0);
