@@ -25,8 +25,9 @@ class SiteLock {
 
   // Takes the lock of the site at `base_dir`, waiting at most `wait_seconds` for whoever
   // holds it. False with the reason in error() when it is held still, or the lock file
-  // cannot be made or opened. A shared lock of a site without a lock file succeeds
-  // holding nothing: no writer has ever taken it, and a reader creates no file. A
+  // cannot be made or opened. A shared lock of a site without a lock file holds
+  // the base directory shared instead, which every writer also takes: a reader creates
+  // no file. A
   // symbolic link or anything but a plain file at the lock file's name is never
   // followed: it is refused. A shared lock of a site without a lock file tells `fs`,
   // which plans the file on a dry run.
@@ -38,6 +39,7 @@ class SiteLock {
 
  private:
   int fd_ = -1;
+  int dir_fd_ = -1;  // the base directory, locked beside the file
   bool held_ = false;
   std::string error_;
 };

@@ -65,3 +65,35 @@ TEST(SiteLockAtOk, AnOpenSheetHoldsNoLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader on a site no writer has locked yet creates no lock file, and still keeps a
+// writer (which makes the file) waiting until it is done.
+TEST(SiteLockReaders, AReaderBeforeAnyLockFileKeepsTheFirstWriterWaiting) {
+  AdminFixture f;
+  const std::string lock_file = f.base() + platform::kSiteLockFile;
+  platform::SiteLock reader;
+  ASSERT_TRUE(reader.Acquire(f.base(), platform::SiteLock::Mode::kShared, 0)) << reader.error();
+  EXPECT_FALSE(PathExists(lock_file));
+
+  platform::SiteLock writer;
+  EXPECT_FALSE(writer.Acquire(f.base(), platform::SiteLock::Mode::kExclusive, 0.05));
+  EXPECT_NE(writer.error().find("is being changed by another program"), std::string::npos)
+      << writer.error();
+  reader.Release();
+  EXPECT_TRUE(writer.Acquire(f.base(), platform::SiteLock::Mode::kExclusive, 0)) << writer.error();
+
+  // Now that the file is there, a reader waits for the writer on it.
+  platform::SiteLock late;
+  EXPECT_FALSE(late.Acquire(f.base(), platform::SiteLock::Mode::kShared, 0.05));
+}
+
+// A dry run of a site's creation finds no base directory, and has nothing to lock.
+TEST(SiteLockReaders, ASiteNotYetMadeIsReadWithoutALock) {
+  platform::SiteLock reader;
+  EXPECT_TRUE(reader.Acquire("/nonexistent-tovik-site/", platform::SiteLock::Mode::kShared, 0))
+      << reader.error();
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "admin/script/headless_admin.h"
+#include "platform/site_lock.h"
 #include "platform/write_plan.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tovikctl/site_tree.h"
@@ -60,6 +61,25 @@ std::map<std::string, platform::PlannedEntry> PlanAlone(const std::string& base)
   platform::PlanningFileSystem fs;
   EXPECT_TRUE(Apply(base, fs, true));
   return Relative(fs.TakePlan(), base);
+}
+
+// What `got` and `want` hold differently, for the failure's message.
+std::string Differences(const std::map<std::string, platform::PlannedEntry>& got,
+                        const std::map<std::string, platform::PlannedEntry>& want) {
+  std::string out;
+  for (const auto& [path, entry] : got)
+    if (!want.count(path) || !(want.at(path) == entry)) out += "\n planned " + path;
+  for (const auto& [path, entry] : want)
+    if (!got.count(path) || !(got.at(path) == entry)) out += "\n not planned " + path;
+  return out;
+}
+
+// The plan without the site's lock file: a dry run that starts while the real run has
+// made the file, but not yet taken it, plans no file of its own.
+std::map<std::string, platform::PlannedEntry> WithoutLockFile(
+    std::map<std::string, platform::PlannedEntry> plan) {
+  plan.erase(platform::kSiteLockFile);
+  return plan;
 }
 
 // The tree without the times: what was written, not when.
@@ -116,8 +136,9 @@ TEST(TwoSheets, ADryRunBesideARealRunOnOneSite) {
     dry.join();
     real.join();
     EXPECT_TRUE(planned && applied);
-    auto got = Relative(plan.TakePlan(), site.path());
-    EXPECT_TRUE(got == plan_before || got == plan_after) << "round " << round;
+    auto got = WithoutLockFile(Relative(plan.TakePlan(), site.path()));
+    EXPECT_TRUE(got == WithoutLockFile(plan_before) || got == WithoutLockFile(plan_after))
+        << "round " << round << Differences(got, WithoutLockFile(plan_before));
     EXPECT_EQ(Contents(SnapshotTree(site.path())), written) << "round " << round;
   }
 }
