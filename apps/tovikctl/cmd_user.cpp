@@ -8,6 +8,7 @@
 #include "admin/script/locale_text.h"
 #include "admin/script/site_edit.h"
 #include "apps/tovikctl/command.h"
+#include "apps/tovikctl/password_input.h"
 #include "apps/tovikctl/site_options.h"
 
 namespace tovikctl {
@@ -16,10 +17,6 @@ namespace {
 using K = AccountFieldKind;
 
 constexpr const char* kName = "user";
-constexpr const char* kMsgNoPasswordInput =
-    "--password -: standard input holds no password (nothing could be read)";
-constexpr const char* kMsgEmptyPasswordInput =
-    "--password -: the password read from standard input is empty";
 
 bool YesNo(const std::string& text, bool& out) {
   if (text != "yes" && text != "no") return false;
@@ -27,20 +24,11 @@ bool YesNo(const std::string& text, bool& out) {
   return true;
 }
 
-// The password given as "-": the first line of standard input, which must be there and
-// not be empty (a failed pipeline must not leave the account with the default password).
-// Returns 0, else the exit status, the reason printed.
+// The password given as "-", converted to the files' code page. Returns 0, else the
+// exit status, the reason printed.
 int ReadPassword(std::string& password) {
   std::string line;
-  if (!std::getline(std::cin, line) && line.empty()) {
-    std::cerr << "tovikctl " << kName << ": " << kMsgNoPasswordInput << "\n";
-    return 1;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.empty()) {
-    std::cerr << "tovikctl " << kName << ": " << kMsgEmptyPasswordInput << "\n";
-    return 1;
-  }
+  if (int code = ReadPasswordLine(kName, line)) return code;
   return TakeText(line, "password", kName, password, true) ? 0 : 1;
 }
 
