@@ -3,7 +3,11 @@
 // statuses.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -26,6 +30,81 @@ std::vector<AdminRecord> Read(const std::string& path) {
   std::string error;
   EXPECT_EQ(ReadAdminFile(path, admins, error), AdminFileRead::kRead) << error;
   return admins;
+}
+
+// Runs tovikctl on a terminal of its own, under the C locale, answering each prompt in
+// turn with the next of `answers`. Returns the exit status and all the terminal showed
+// (line ends as LF).
+testing_support::CommandResult RunOnTerminal(const std::vector<std::string>& args,
+                                             std::vector<std::string> answers) {
+  testing_support::CommandResult r;
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    ::setenv("LC_ALL", "C", 1);
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv = {const_cast<char*>(TOVIKCTL_PATH)};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(TOVIKCTL_PATH, argv.data());
+    ::_exit(127);
+  }
+  std::string shown;
+  size_t answered_to = 0;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 20000) <= 0) break;  // a test that hangs fails instead
+    char chunk[4096];
+    ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (n <= 0) break;  // the program has ended: the terminal is gone
+    shown.append(chunk, static_cast<size_t>(n));
+    const size_t prompt = shown.find("Password", answered_to);
+    const size_t colon = prompt == std::string::npos ? prompt : shown.find(": ", prompt);
+    if (colon != std::string::npos && !answers.empty()) {
+      const std::string line = answers.front() + "\n";
+      answers.erase(answers.begin());
+      EXPECT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      answered_to = colon + 2;
+    }
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::erase(shown, '\r');
+  r.out = shown;
+  return r;
+}
+
+TEST(WebAdminCommand, AtATerminalThePasswordIsTypedTwiceUnseenAndTheQrCodeIsDrawn) {
+  TempDir dir;
+  const std::string admins = dir / "admins";
+  const std::string password = "typed at the terminal";
+  auto r = RunOnTerminal({"web-admin", "add", "jane", "--totp", "--admins", admins}, {password, password});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_THAT(r.out, testing::StartsWith("Password: \nPassword again: \notpauth://totp/Tovik:jane?"));
+  EXPECT_THAT(r.out, Not(HasSubstr(password)));  // not echoed
+  // The QR code: a square of modules, two characters each, below the address.
+  std::vector<std::string> lines;
+  for (size_t start = r.out.find("\n", r.out.find("otpauth://")) + 1; start < r.out.size();) {
+    size_t end = r.out.find('\n', start);
+    lines.push_back(r.out.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_GE(lines.size(), 29u);  // the smallest code that holds the address, with its margins
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.size(), 2 * lines.size());
+    EXPECT_EQ(line.find_first_not_of("# "), std::string::npos) << line;
+  }
+  std::vector<AdminRecord> all = Read(admins);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_TRUE(all[0].has_second_factor());
+
+  const std::string before = testing_support::ReadFile(admins);
+  r = RunOnTerminal({"web-admin", "passwd", "jane", "--admins", admins}, {password, password + "!"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.out, HasSubstr("tovikctl web-admin: the two passwords are not the same\n"));
+  EXPECT_EQ(testing_support::ReadFile(admins), before);
 }
 
 TEST(WebAdminCommand, AddListPasswdResetTotpRemove) {
