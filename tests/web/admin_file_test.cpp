@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "tests/support/temp_dir.h"
 #include "web/auth/admin_file.h"
 #include "web/auth/admin_store.h"
@@ -139,6 +141,26 @@ TEST(AdminStore, RefusesLinksAndSaysWhatIsMissingOrDamaged) {
   WriteFile(path, FormatAdminFile(TwoAdmins()) + "broken\n");
   EXPECT_EQ(ReadAdminFile(path, read, error), AdminFileRead::kRefused);
   EXPECT_EQ(error, path + ": line 4: fewer than four fields (NAME:HASH:SECRET:STEP)");
+}
+
+TEST(AdminStore, ChangesMadeAtOnceAreAllKept) {
+  TempDir dir;
+  const std::string path = dir / "admins";
+  constexpr int kWriters = 8;
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i)
+    writers.emplace_back([&, i] {
+      std::string error;
+      EXPECT_TRUE(UpdateAdminFile(path, true, [&](std::vector<AdminRecord>& all, std::string&) {
+        all.push_back({"admin" + std::to_string(i), kHash, "", 0});
+        return AdminChange::kWrite;
+      }, error)) << error;
+    });
+  for (auto& w : writers) w.join();
+  std::vector<AdminRecord> read;
+  std::string error;
+  ASSERT_EQ(ReadAdminFile(path, read, error), AdminFileRead::kRead) << error;
+  EXPECT_EQ(read.size(), static_cast<size_t>(kWriters));
 }
 
 }  // namespace

@@ -140,6 +140,23 @@ TEST_F(FileAuthenticatorTest, ACodeIsAskedForTakenOnceAndStaysTakenAfterARestart
   EXPECT_THAT(log_, HasSubstr("'otto' from '192.0.2.7': logged in with a code"));
 }
 
+TEST_F(FileAuthenticatorTest, OneCodeSentManyTimesAtOnceLetsOneLoginIn) {
+  FileAuthenticatorOptions o = Options();
+  o.concurrent_hashes = 8;
+  FileAuthenticator auth(o);
+  const std::string code = Code();
+  std::atomic<int> logged_in = 0, refused = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      Kind kind = LogIn(auth, "otto", "otto-password", code, "192.0.2." + std::to_string(i)).kind;
+      ++(kind == Kind::kLoggedIn ? logged_in : refused);
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(logged_in, 1);
+  EXPECT_EQ(refused, 7);
+}
+
 TEST_F(FileAuthenticatorTest, ARequiredSecondFactorRefusesAnAccountWithoutOne) {
   FileAuthenticatorOptions o = Options();
   o.require_second_factor = true;
