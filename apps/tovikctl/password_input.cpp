@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <iterator>
 
 namespace tovikctl {
 namespace {
@@ -58,10 +59,12 @@ int ReadNewPasswordFromTerminal(const std::string& command, std::string& passwor
   };
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved_terminal) != 0)
     return refuse(kMsgNotTerminal);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(s, &RestoreAndRaise);
+  constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  void (*previous[std::size(kSignals)])(int);
+  for (size_t i = 0; i < std::size(kSignals); ++i) previous[i] = std::signal(kSignals[i], &RestoreAndRaise);
   std::string first, second;
   const bool read = ReadHidden("Password: ", first) && ReadHidden("Password again: ", second);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(s, SIG_DFL);
+  for (size_t i = 0; i < std::size(kSignals); ++i) std::signal(kSignals[i], previous[i]);
   if (!read) return refuse(kMsgNothingTyped);
   if (first.empty()) return refuse(kMsgEmptyPassword);
   if (first != second) return refuse(kMsgPasswordsDiffer);

@@ -40,7 +40,8 @@ struct FileAuthenticatorOptions {
 
 class FileAuthenticator : public Authenticator {
  public:
-  // Works out, once, the hash that a name that does not exist is checked against.
+  // Works out, once, the hash that a name that does not exist is checked against
+  // (std::runtime_error when there is no memory for it).
   explicit FileAuthenticator(FileAuthenticatorOptions options);
   LoginResult LogIn(const LoginAttempt& attempt) override;
 
