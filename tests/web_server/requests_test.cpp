@@ -1,6 +1,8 @@
 // Which paths exist, with which methods, and the headers on every answer.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/web_server/web_fixture.h"
 
 namespace {
@@ -80,6 +82,49 @@ TEST(Requests, OneConnectionCarriesSeveralRequests) {
     ASSERT_TRUE(r) << target;
     EXPECT_NE(r->status, 0);
   }
+}
+
+TEST(Requests, HostileBytesGetAStatusOrAClosedConnection) {
+  RunningServer server;
+  struct Case {
+    std::string request;
+    int status;  // 0: the connection is closed without an answer
+  } cases[] = {
+      {"\r\n\r\n", 400},
+      {"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", 400},
+      {"GET /login HTTP/9.9\r\nHost: t\r\n\r\n", 400},
+      {"POST /login HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 400},
+      {"POST /login HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
+      {"POST /login HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400},
+      {"POST /login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
+      {std::string("GET /login HTTP/1.1\r\nX-A: a") + '\0' + "b\r\n\r\n", 400},
+      {"GET /login HTTP/1.1\r\nBad Header\r\n\r\n", 400},
+      {"GET /login HTTP/1.1\r\nCookie: " + std::string(2000, ';') + "=\r\n\r\n", 200},
+      {BuildRequest("GET", "/", {"Cookie: tovik_session=" + std::string(3000, 'f')}), 303},
+      {BuildRequest("POST", "/logout", {"Cookie: tovik_session=%00%ff"}, "csrf=%%%"), 403},
+  };
+  for (const Case& c : cases) {
+    web_testing::HttpClient client = server.Client();
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Send(c.request));
+    auto r = client.Read(2000);
+    EXPECT_EQ(r ? r->status : 0, c.status) << c.request;
+  }
+  EXPECT_EQ(server.Exchange(BuildRequest("GET", "/login")).status, 200);
+}
+
+TEST(Requests, StoppingEndsOpenConnections) {
+  auto server = std::make_unique<RunningServer>();
+  web_testing::HttpClient client = server->Client();
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(client.Send(BuildRequest("GET", "/login")));
+  ASSERT_TRUE(client.Read());
+  web_testing::HttpClient idle = server->Client();
+  ASSERT_TRUE(idle.Connect());
+  ASSERT_TRUE(idle.Send("GET /login HTTP/1.1\r\n"));  // half a request
+  server.reset();
+  EXPECT_TRUE(client.ClosedWithin(1000));
+  EXPECT_TRUE(idle.ClosedWithin(1000));
 }
 
 }  // namespace

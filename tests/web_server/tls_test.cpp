@@ -64,6 +64,10 @@ TEST_F(Tls, SecureCookiesAndStrictTransport) {
 TEST_F(Tls, PlainBytesOnTheTlsPortGetNothing) {
   RunningServer server(Settings());
   EXPECT_EQ(server.Exchange(BuildRequest("GET", "/login")).status, 0);
+  // A peer that never starts the handshake is closed after the request time.
+  web_testing::HttpClient silent(server.port());
+  ASSERT_TRUE(silent.Connect());
+  EXPECT_TRUE(silent.ClosedWithin(2000));
   server.set_ca_file(dir_ / "cert.pem");
   EXPECT_EQ(server.Exchange(BuildRequest("GET", "/login")).status, 200);
 }

@@ -230,15 +230,19 @@ HttpResponse WebApp::LogIn(const HttpRequest& request) {
                            200);
 }
 
-HttpResponse WebApp::LogOut(const HttpRequest& request) {
-  const bool tls = request.secure;
+std::optional<Session> WebApp::SessionOfPost(const HttpRequest& request) {
   std::optional<Session> session = CurrentSession(request);
   std::string token = Field(ParseFormFields(request.body), "csrf");
   if (token.empty()) token = std::string(request.Header("x-csrf-token"));
-  if (!session || !TokensEqual(token, session->csrf_token)) {
-    log_("request without its session's token from " + ForLog(request.client_address));
-    return StatusPage(403, tls);
-  }
+  if (session && TokensEqual(token, session->csrf_token)) return session;
+  log_("request without its session's token from " + ForLog(request.client_address));
+  return std::nullopt;
+}
+
+HttpResponse WebApp::LogOut(const HttpRequest& request) {
+  const bool tls = request.secure;
+  std::optional<Session> session = SessionOfPost(request);
+  if (!session) return StatusPage(403, tls);
   sessions_.End(session->id);
   log_("logout: " + ForLog(session->user) + " from " + ForLog(request.client_address));
   HttpResponse response = Redirect(tls, "/login");

@@ -41,6 +41,9 @@ class WebApp : public RequestHandler {
   HttpResponse LogOut(const HttpRequest& request);
 
   std::optional<Session> CurrentSession(const HttpRequest& request);
+  // The session of a POST that carries its form token (field "csrf" or header
+  // X-CSRF-Token); nullopt, logged, for any other: such a request changes nothing.
+  std::optional<Session> SessionOfPost(const HttpRequest& request);
   std::string NewLoginToken() const;
   bool ValidLoginToken(const std::string& token) const;
   HttpResponse LoginPageResponse(const HttpRequest& request, LoginPage page, int status);
