@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "tests/web_server/http_client.h"
+#include "tests/web_server/stand_in_authenticator.h"
 #include "web/auth/authenticator.h"
 #include "web/server/http_server.h"
 #include "web/server/server_settings.h"
@@ -25,18 +26,6 @@ class ManualClock : public platform::Clock {
 
  private:
   std::atomic<std::int64_t> now_{1'800'000'000};
-};
-
-// ann/secret logs in at once; bob/hunter2 needs the code 123456; "flood" is throttled
-// for 60 seconds. Every attempt is recorded.
-class StandInAuthenticator : public tovik::web::Authenticator {
- public:
-  tovik::web::LoginResult LogIn(const tovik::web::LoginAttempt& attempt) override;
-  std::vector<tovik::web::LoginAttempt> attempts();
-
- private:
-  std::mutex mutex_;
-  std::vector<tovik::web::LoginAttempt> attempts_;
 };
 
 // A logged-in browser: its session cookie and the session's form token.
