@@ -12,7 +12,8 @@ TEST(EscapeHtml, WritesMarkupCharactersAsReferences) {
       {"", ""},
       {"plain text 123", "plain text 123"},
       {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
-      {"\"><script>alert('x')</script>", "&quot;&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+      {"\"><script>alert('x')</script>",
+       "&quot;&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
       {"a & b &amp;", "a &amp; b &amp;amp;"},
       {"caf\xe9 \xc3\xa9", "caf\xe9 \xc3\xa9"},  // other bytes pass as they are
   };

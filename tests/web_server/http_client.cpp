@@ -23,7 +23,8 @@ std::vector<std::string> RawResponse::Headers(std::string_view name) const {
 std::string RawResponse::Cookie(std::string_view name) const {
   for (const std::string& line : Headers("Set-Cookie")) {
     std::string prefix = std::string(name) + "=";
-    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size(), line.find(';') - prefix.size());
+    if (line.rfind(prefix, 0) == 0)
+      return line.substr(prefix.size(), line.find(';') - prefix.size());
   }
   return {};
 }
@@ -37,7 +38,8 @@ std::string RawResponse::CookieAttributes(std::string_view name) const {
 
 std::string BuildRequest(std::string_view method, std::string_view target,
                          const std::vector<std::string>& extra, std::string_view body) {
-  std::string request = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: test\r\n";
+  std::string request =
+      std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: test\r\n";
   for (const std::string& line : extra) request += line + "\r\n";
   if (!body.empty() || method == "POST")
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
@@ -104,9 +106,8 @@ std::optional<RawResponse> HttpClient::Read(int timeout_ms) {
   while (line_end != std::string_view::npos) {
     size_t start = line_end + 2;
     line_end = head.find("\r\n", start);
-    std::string_view line = head.substr(start, line_end == std::string_view::npos
-                                                   ? std::string_view::npos
-                                                   : line_end - start);
+    std::string_view line = head.substr(
+        start, line_end == std::string_view::npos ? std::string_view::npos : line_end - start);
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     std::string name(line.substr(0, colon));

@@ -27,8 +27,7 @@ struct RawResponse {
 
 // Builds a request: Host and Content-Length added, `extra` lines ("Name: value") as given.
 std::string BuildRequest(std::string_view method, std::string_view target,
-                         const std::vector<std::string>& extra = {},
-                         std::string_view body = {});
+                         const std::vector<std::string>& extra = {}, std::string_view body = {});
 
 // The value of <input name="NAME" value="..."> in a page; empty when absent.
 std::string FormValue(std::string_view html, std::string_view name);

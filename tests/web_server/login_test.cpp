@@ -23,7 +23,8 @@ struct LoginForm {
 
 LoginForm FetchForm(RunningServer& server) {
   RawResponse r = server.Exchange(BuildRequest("GET", "/login"));
-  return {std::string(kLoginCookie) + "=" + r.Cookie(kLoginCookie), FormValue(r.body, "login_token")};
+  return {std::string(kLoginCookie) + "=" + r.Cookie(kLoginCookie),
+          FormValue(r.body, "login_token")};
 }
 
 RawResponse PostLogin(RunningServer& server, const LoginForm& form, const std::string& fields) {
@@ -107,10 +108,12 @@ TEST(Login, ASecondFactorIsAskedForInASecondStep) {
   // A wrong code ends that step: the same message, and the step cannot be tried again.
   RawResponse wrong = PostLogin(server, form, "pending=" + pending + "&code=000000");
   EXPECT_NE(wrong.body.find(tovik::web::kLoginRefusedMessage), std::string::npos);
-  EXPECT_EQ(PostLogin(server, form, "pending=" + pending + "&code=123456").Cookie(kSessionCookie), "");
+  EXPECT_EQ(PostLogin(server, form, "pending=" + pending + "&code=123456").Cookie(kSessionCookie),
+            "");
 
   RawResponse again = PostLogin(server, form, "user=bob&password=hunter2");
-  RawResponse done = PostLogin(server, form, "pending=" + FormValue(again.body, "pending") + "&code=123456");
+  RawResponse done =
+      PostLogin(server, form, "pending=" + FormValue(again.body, "pending") + "&code=123456");
   EXPECT_EQ(done.status, 303);
   EXPECT_TRUE(LoggedIn(server, std::string(kSessionCookie) + "=" + done.Cookie(kSessionCookie)));
   auto attempts = server.authenticator().attempts();
@@ -155,8 +158,8 @@ TEST(Login, WithoutItsFormTokenNothingIsTried) {
 
 TEST(Login, NamesAreShownAsTyped) {
   RunningServer server;
-  RawResponse r =
-      PostLogin(server, FetchForm(server), "user=%22%3E%3Cimg+src%3Dx+onerror%3Dalert(1)%3E&password=x");
+  RawResponse r = PostLogin(server, FetchForm(server),
+                            "user=%22%3E%3Cimg+src%3Dx+onerror%3Dalert(1)%3E&password=x");
   EXPECT_EQ(r.body.find("<img"), std::string::npos);
   EXPECT_NE(r.body.find("value=\"&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\""),
             std::string::npos);
@@ -191,16 +194,17 @@ TEST(Session, LogOutNeedsTheSessionsOwnToken) {
   EXPECT_TRUE(LoggedIn(server, ann.cookie));
   EXPECT_EQ(server.app().sessions().size(), 2u);
 
-  RawResponse out =
-      server.Exchange(BuildRequest("POST", "/logout", {"Cookie: " + ann.cookie}, "csrf=" + ann.csrf));
+  RawResponse out = server.Exchange(
+      BuildRequest("POST", "/logout", {"Cookie: " + ann.cookie}, "csrf=" + ann.csrf));
   EXPECT_EQ(out.status, 303);
   EXPECT_EQ(out.Header("Location"), "/login");
   EXPECT_EQ(out.CookieAttributes(kSessionCookie), "; Max-Age=0; Path=/; HttpOnly; SameSite=Strict");
   EXPECT_FALSE(LoggedIn(server, ann.cookie));  // ended on the server, not only in the browser
   EXPECT_TRUE(LoggedIn(server, other.cookie));
   // The header form of the token works as the field does.
-  EXPECT_EQ(server.Exchange(BuildRequest("POST", "/logout",
-                                         {"Cookie: " + other.cookie, "X-CSRF-Token: " + other.csrf}))
+  EXPECT_EQ(server
+                .Exchange(BuildRequest("POST", "/logout",
+                                       {"Cookie: " + other.cookie, "X-CSRF-Token: " + other.csrf}))
                 .status,
             303);
   EXPECT_EQ(server.app().sessions().size(), 0u);
@@ -210,8 +214,8 @@ TEST(Session, LogOutNeedsTheSessionsOwnToken) {
 TEST(Session, NoGetChangesAnything) {
   RunningServer server;
   web_testing::BrowserSession ann = server.LogIn("ann", "secret");
-  for (const std::string& target :
-       {std::string("/logout"), "/logout?csrf=" + ann.csrf, std::string("/login?user=ann&password=secret")})
+  for (const std::string& target : {std::string("/logout"), "/logout?csrf=" + ann.csrf,
+                                    std::string("/login?user=ann&password=secret")})
     server.Exchange(BuildRequest("GET", target, {"Cookie: " + ann.cookie}));
   EXPECT_TRUE(LoggedIn(server, ann.cookie));
   EXPECT_EQ(server.app().sessions().size(), 1u);
@@ -232,8 +236,10 @@ TEST(Session, IdleAndAbsoluteTimeouts) {
   EXPECT_FALSE(LoggedIn(server, idle.cookie));
   server.clock().Advance(60);  // 258 s after login, used 60 s ago
   EXPECT_FALSE(LoggedIn(server, busy.cookie));
-  EXPECT_EQ(server.Exchange(BuildRequest("POST", "/logout", {"Cookie: " + busy.cookie},
-                                         "csrf=" + busy.csrf)).status,
+  EXPECT_EQ(server
+                .Exchange(BuildRequest("POST", "/logout", {"Cookie: " + busy.cookie},
+                                       "csrf=" + busy.csrf))
+                .status,
             403);
 }
 

@@ -1,6 +1,5 @@
 // tovik-web's start-up checks, run as a program.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,14 +36,15 @@ TEST(Program, RefusesWhatItCannotServeSafely) {
     int status;
     const char* message;
   } cases[] = {
-      {"--base /tmp --admins a --listen 0.0.0.0:8025",
-       2, "tovik-web: plain HTTP is served on loopback addresses only (127.0.0.0/8, ::1): give "
-          "--tls-cert and --tls-key to listen on 0.0.0.0\n"},
+      {"--base /tmp --admins a --listen 0.0.0.0:8025", 2,
+       "tovik-web: plain HTTP is served on loopback addresses only (127.0.0.0/8, ::1): give "
+       "--tls-cert and --tls-key to listen on 0.0.0.0\n"},
       {"--base /tmp --admins a --listen [::]:8025", 2,
        "tovik-web: plain HTTP is served on loopback addresses only"},
       {"--admins a", 2, "tovik-web: a base directory is needed (--base DIR)\n"},
       {"--base /tmp", 2, "tovik-web: an administrators' file is needed (--admins FILE)\n"},
-      {"--base /tmp --admins a --tls-cert c", 2, "tovik-web: --tls-cert and --tls-key go together\n"},
+      {"--base /tmp --admins a --tls-cert c", 2,
+       "tovik-web: --tls-cert and --tls-key go together\n"},
       {"--base", 2, "tovik-web: --base needs a value\nusage: tovik-web"},
       {"--help", 0, "usage: tovik-web --base DIR"},
       {"--base /tmp --admins /nonexistent/admins", 1,

@@ -64,8 +64,8 @@ TEST(Requests, AssetsComeFromTheProgramOnly) {
   // Nothing a path names reaches the disk, however it is spelt.
   for (const char* target :
        {"/assets/../../../../etc/passwd", "/../etc/passwd", "/assets/%2e%2e/%2e%2e/etc/passwd",
-        "/assets/tovik.css/../../etc/passwd", "/assets//etc/passwd", "/etc/passwd",
-        "/assets/", "/assets/tovik.css?x=1/../../etc/hostname", "//etc/passwd"}) {
+        "/assets/tovik.css/../../etc/passwd", "/assets//etc/passwd", "/etc/passwd", "/assets/",
+        "/assets/tovik.css?x=1/../../etc/hostname", "//etc/passwd"}) {
     RawResponse r = server.Exchange(BuildRequest("GET", target));
     EXPECT_EQ(r.status, std::string(target).find('?') != std::string::npos ? 200 : 404) << target;
     EXPECT_EQ(r.body.find("root:"), std::string::npos) << target;

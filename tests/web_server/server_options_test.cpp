@@ -23,8 +23,8 @@ TEST(ServerOptions, DefaultsAndKeys) {
   EXPECT_EQ(s.max_body_bytes, 1024u * 1024u);
   EXPECT_FALSE(s.second_factor_required);
 
-  ASSERT_EQ(ParseServerOptions({"--listen", "[::1]:9000", "--idle-timeout=60",
-                                "--second-factor", "yes", "--max-sessions", "3"},
+  ASSERT_EQ(ParseServerOptions({"--listen", "[::1]:9000", "--idle-timeout=60", "--second-factor",
+                                "yes", "--max-sessions", "3"},
                                s, error),
             OptionsOutcome::kRun)
       << error;
@@ -77,8 +77,8 @@ TEST(ServerOptions, UsageErrorsSayWhy) {
 TEST(ServerOptions, LoopbackAddresses) {
   for (const char* address : {"127.0.0.1", "127.255.0.9", "::1"})
     EXPECT_TRUE(IsLoopbackAddress(address)) << address;
-  for (const char* address : {"0.0.0.0", "::", "10.0.0.1", "128.0.0.1", "::ffff:10.0.0.1",
-                              "localhost", ""})
+  for (const char* address :
+       {"0.0.0.0", "::", "10.0.0.1", "128.0.0.1", "::ffff:10.0.0.1", "localhost", ""})
     EXPECT_FALSE(IsLoopbackAddress(address)) << address;
 }
 

@@ -17,8 +17,8 @@ class Tls : public ::testing::Test {
   void SetUp() override {
     const std::string command =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout '" + dir_ / "key.pem" + "' -out '" +
-        dir_ / "cert.pem" + "' 2>/dev/null";
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        dir_ / "key.pem" + "' -out '" + dir_ / "cert.pem" + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   tovik::web::ServerSettings Settings() {
@@ -36,7 +36,8 @@ TEST_F(Tls, SecureCookiesAndStrictTransport) {
   auto form = server.Exchange(BuildRequest("GET", "/login"));
   ASSERT_EQ(form.status, 200);
   EXPECT_EQ(form.Header("Strict-Transport-Security"), "max-age=31536000");
-  EXPECT_EQ(form.CookieAttributes("__Host-tovik_login"), "; Path=/; HttpOnly; SameSite=Strict; Secure");
+  EXPECT_EQ(form.CookieAttributes("__Host-tovik_login"),
+            "; Path=/; HttpOnly; SameSite=Strict; Secure");
   EXPECT_EQ(form.Cookie("tovik_login"), "");
 
   web_testing::BrowserSession ann = server.LogIn("ann", "secret");

@@ -44,9 +44,9 @@ BrowserSession RunningServer::LogIn(const std::string& name, const std::string& 
   const std::string session_cookie = tovik::web::WebApp::SessionCookieName(tls());
   RawResponse form = Exchange(BuildRequest("GET", "/login"));
   std::string token = FormValue(form.body, "login_token");
-  RawResponse done = Exchange(BuildRequest(
-      "POST", "/login", {"Cookie: " + login_cookie + "=" + form.Cookie(login_cookie)},
-      "login_token=" + token + "&user=" + name + "&password=" + password));
+  RawResponse done = Exchange(
+      BuildRequest("POST", "/login", {"Cookie: " + login_cookie + "=" + form.Cookie(login_cookie)},
+                   "login_token=" + token + "&user=" + name + "&password=" + password));
   BrowserSession session;
   if (done.status != 303 || done.Cookie(session_cookie).empty()) return session;
   session.cookie = session_cookie + "=" + done.Cookie(session_cookie);

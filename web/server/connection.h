@@ -55,10 +55,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void Start() {
     if constexpr (kTls) {
       StartDeadline();
-      stream_.async_handshake(ssl::stream_base::server,
-                              [self = this->shared_from_this()](beast::error_code ec) {
-                                self->OnHandshake(ec);
-                              });
+      stream_.async_handshake(
+          ssl::stream_base::server,
+          [self = this->shared_from_this()](beast::error_code ec) { self->OnHandshake(ec); });
     } else {
       OnHandshake({});
     }
@@ -97,10 +96,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     parser_->header_limit(static_cast<std::uint32_t>(core_.settings.max_header_bytes));
     Tcp().expires_never();
     StartDeadline();
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                       self->OnRead(ec);
-                     });
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
   }
 
   void OnRead(beast::error_code ec) {
@@ -138,10 +136,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     net::post(core_.handlers, [self = this->shared_from_this(),
                                request = std::move(request)]() mutable {
       auto reply = [self](HttpResponse response) {
-        net::post(self->stream_.get_executor(),
-                  [self, response = std::move(response)]() mutable {
-                    self->Send(std::move(response), !self->keep_alive_);
-                  });
+        net::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+          self->Send(std::move(response), !self->keep_alive_);
+        });
       };
       try {
         self->core_.handler.Handle(std::move(request), reply);
@@ -161,13 +158,13 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     message->keep_alive(!close);
     message->prepare_payload();
     Tcp().expires_after(kWriteTimeout);
-    http::async_write(stream_, *message,
-                      [self = this->shared_from_this(), message, close](beast::error_code ec,
-                                                                        size_t) {
-                        if (ec) return self->Tcp().close();
-                        if (close) return self->Finish();
-                        self->ReadRequest();
-                      });
+    http::async_write(
+        stream_, *message,
+        [self = this->shared_from_this(), message, close](beast::error_code ec, size_t) {
+          if (ec) return self->Tcp().close();
+          if (close) return self->Finish();
+          self->ReadRequest();
+        });
   }
 
   // After an answer that ends the connection: the peer gets the time to read it before
@@ -176,9 +173,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void Finish() {
     Tcp().expires_after(kCloseTimeout);
     if constexpr (kTls) {
-      stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
-        self->Tcp().close();
-      });
+      stream_.async_shutdown(
+          [self = this->shared_from_this()](beast::error_code) { self->Tcp().close(); });
     } else {
       beast::error_code ignored;
       Tcp().socket().shutdown(tcp::socket::shutdown_send, ignored);

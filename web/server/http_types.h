@@ -11,8 +11,8 @@
 namespace tovik::web {
 
 struct HttpRequest {
-  std::string method;  // as sent: "GET", "POST" ...
-  std::string target;  // path and query, as sent
+  std::string method;                                        // as sent: "GET", "POST" ...
+  std::string target;                                        // path and query, as sent
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
   std::string client_address;  // the peer's address as text

@@ -13,8 +13,8 @@ std::string Document(const std::string& title, const std::string& body) {
 }
 
 std::string Hidden(const char* name, const std::string& value) {
-  return std::string("<input type=\"hidden\" name=\"") + name + "\" value=\"" +
-         EscapeHtml(value) + "\">\n";
+  return std::string("<input type=\"hidden\" name=\"") + name + "\" value=\"" + EscapeHtml(value) +
+         "\">\n";
 }
 
 }  // namespace
@@ -33,12 +33,14 @@ std::string LoginPageHtml(const LoginPage& page) {
   if (code_step) {
     body += Hidden("pending", page.pending_id);
     body += "<label for=\"code\">Code</label>\n";
-    body += "<input id=\"code\" name=\"code\" type=\"text\" inputmode=\"numeric\" "
-            "autocomplete=\"one-time-code\" required autofocus>\n";
+    body +=
+        "<input id=\"code\" name=\"code\" type=\"text\" inputmode=\"numeric\" "
+        "autocomplete=\"one-time-code\" required autofocus>\n";
   } else {
     body += "<label for=\"password\">Password</label>\n";
-    body += "<input id=\"password\" name=\"password\" type=\"password\" "
-            "autocomplete=\"current-password\" required>\n";
+    body +=
+        "<input id=\"password\" name=\"password\" type=\"password\" "
+        "autocomplete=\"current-password\" required>\n";
   }
   body += "<button type=\"submit\">Log in</button>\n</form>\n</main>\n";
   return Document("Tovik: log in", body);

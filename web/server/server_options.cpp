@@ -119,8 +119,7 @@ bool ReadConfigFile(const std::string& path, std::map<std::string, std::string>&
   while (std::getline(file, line)) {
     ++number;
     std::string_view text = Trim(line);
-    if (text.empty() || text.front() == '#' || text.front() == ';' || text.front() == '[')
-      continue;
+    if (text.empty() || text.front() == '#' || text.front() == ';' || text.front() == '[') continue;
     size_t eq = text.find('=');
     if (eq == std::string_view::npos) {
       error = path + ":" + std::to_string(number) + ": a line without key=value";
@@ -135,8 +134,7 @@ bool ReadConfigFile(const std::string& path, std::map<std::string, std::string>&
 
 bool IsLoopbackAddress(const std::string& address) {
   in_addr v4;
-  if (inet_pton(AF_INET, address.c_str(), &v4) == 1)
-    return (ntohl(v4.s_addr) >> 24) == 127;
+  if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
   in6_addr v6;
   if (inet_pton(AF_INET6, address.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
   return false;
@@ -183,7 +181,8 @@ std::string CheckServerSettings(const ServerSettings& s) {
     return "--tls-cert and --tls-key go together";
   if (!s.tls() && !IsLoopbackAddress(s.listen_address))
     return "plain HTTP is served on loopback addresses only (127.0.0.0/8, ::1): give "
-           "--tls-cert and --tls-key to listen on " + s.listen_address;
+           "--tls-cert and --tls-key to listen on " +
+           s.listen_address;
   return {};
 }
 

@@ -5,8 +5,7 @@ namespace tovik::web {
 void StartTlsConnection(ServerCore& core, bool over_limit, std::string peer,
                         boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls) {
   using namespace connection_detail;
-  std::make_shared<Connection<TlsStream>>(core, over_limit, std::move(peer), std::move(socket),
-                                          tls)
+  std::make_shared<Connection<TlsStream>>(core, over_limit, std::move(peer), std::move(socket), tls)
       ->Start();
 }
 

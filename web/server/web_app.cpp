@@ -57,8 +57,8 @@ std::string ForLog(std::string_view text) {
   return out.empty() ? "\"\"" : out;
 }
 
-WebApp::WebApp(const ServerSettings& settings, Authenticator& authenticator,
-               platform::Clock& clock, LogSink log)
+WebApp::WebApp(const ServerSettings& settings, Authenticator& authenticator, platform::Clock& clock,
+               LogSink log)
     : settings_(settings),
       authenticator_(authenticator),
       sessions_(clock, settings.idle_timeout, settings.absolute_timeout, settings.max_sessions),
@@ -70,9 +70,7 @@ std::string WebApp::SessionCookieName(bool tls) {
   return tls ? "__Host-tovik_session" : "tovik_session";
 }
 
-std::string WebApp::LoginCookieName(bool tls) {
-  return tls ? "__Host-tovik_login" : "tovik_login";
-}
+std::string WebApp::LoginCookieName(bool tls) { return tls ? "__Host-tovik_login" : "tovik_login"; }
 
 void WebApp::Handle(HttpRequest request, Reply reply) { reply(Answer(request)); }
 
@@ -193,7 +191,8 @@ HttpResponse WebApp::LogIn(const HttpRequest& request) {
       }
       log_("login: " + who + " from " + from);
       HttpResponse response = Redirect(tls, "/");
-      response.Add("Set-Cookie", SessionCookieName(tls) + "=" + session->id + CookieAttributes(tls));
+      response.Add("Set-Cookie",
+                   SessionCookieName(tls) + "=" + session->id + CookieAttributes(tls));
       response.Add("Set-Cookie", LoginCookieName(tls) + "=; Max-Age=0" + CookieAttributes(tls));
       return response;
     }
@@ -214,10 +213,10 @@ HttpResponse WebApp::LogIn(const HttpRequest& request) {
     case LoginResult::Kind::kThrottled: {
       WipeSecret(attempt.password);
       const int retry = result.retry_after_seconds > 0 ? result.retry_after_seconds : 1;
-      log_("login throttled: " + who + " from " + from + ", retry after " +
-           std::to_string(retry) + " s");
-      HttpResponse response = LoginPageResponse(
-          request, Failure(kLoginThrottledMessage, attempt.name), 429);
+      log_("login throttled: " + who + " from " + from + ", retry after " + std::to_string(retry) +
+           " s");
+      HttpResponse response =
+          LoginPageResponse(request, Failure(kLoginThrottledMessage, attempt.name), 429);
       response.Add("Retry-After", std::to_string(retry));
       return response;
     }
@@ -226,8 +225,7 @@ HttpResponse WebApp::LogIn(const HttpRequest& request) {
   }
   WipeSecret(attempt.password);
   log_("login failed: " + who + " from " + from);
-  return LoginPageResponse(request, Failure(kLoginRefusedMessage, attempt.name),
-                           200);
+  return LoginPageResponse(request, Failure(kLoginRefusedMessage, attempt.name), 200);
 }
 
 std::optional<Session> WebApp::SessionOfPost(const HttpRequest& request) {
