@@ -1,0 +1,23 @@
+// tovik-web's whole run, apart from where its Authenticator comes from: the settings,
+// the checks before listening, the start message, and the stop on SIGTERM or SIGINT.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "web/auth/authenticator.h"
+#include "web/server/server_settings.h"
+
+namespace tovik::web {
+
+// nullptr, with the reason in `error`, when the administrators' file cannot be used.
+using AuthenticatorFactory =
+    std::function<std::unique_ptr<Authenticator>(const ServerSettings&, std::string& error)>;
+
+// The exit status: 0 after a stop by signal, 1 when it could not start, 2 for a wrong
+// command line or setting.
+int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open);
+
+}  // namespace tovik::web

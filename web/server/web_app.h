@@ -1,0 +1,63 @@
+// The rules over every request: which paths exist and with which methods, logging in
+// and out, the session cookie, the form tokens on every POST, the standard headers.
+// The pages of the sheet join here later; for now the page after login shows the base
+// directory.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/clock.h"
+#include "web/auth/authenticator.h"
+#include "web/server/pages.h"
+#include "web/server/pending_logins.h"
+#include "web/server/request_handler.h"
+#include "web/server/server_settings.h"
+#include "web/server/session_store.h"
+
+namespace tovik::web {
+
+// Takes one line for the journal (no secrets in it).
+using LogSink = std::function<void(const std::string& line)>;
+
+class WebApp : public RequestHandler {
+ public:
+  WebApp(const ServerSettings& settings, Authenticator& authenticator, platform::Clock& clock,
+         LogSink log);
+
+  void Handle(HttpRequest request, Reply reply) override;
+  HttpResponse Answer(const HttpRequest& request);
+
+  SessionStore& sessions() { return sessions_; }
+
+  // The cookie names: with the __Host- prefix under TLS.
+  static std::string SessionCookieName(bool tls);
+  static std::string LoginCookieName(bool tls);
+
+ private:
+  HttpResponse ShowHome(const HttpRequest& request);
+  HttpResponse ShowLogin(const HttpRequest& request);
+  HttpResponse LogIn(const HttpRequest& request);
+  HttpResponse LogOut(const HttpRequest& request);
+
+  std::optional<Session> CurrentSession(const HttpRequest& request);
+  // The session of a POST that carries its form token (field "csrf" or header
+  // X-CSRF-Token); nullopt, logged, for any other: such a request changes nothing.
+  std::optional<Session> SessionOfPost(const HttpRequest& request);
+  std::string NewLoginToken() const;
+  bool ValidLoginToken(const std::string& token) const;
+  HttpResponse LoginPageResponse(const HttpRequest& request, LoginPage page, int status);
+  HttpResponse Page(bool tls, int status, std::string html);
+
+  const ServerSettings settings_;
+  Authenticator& authenticator_;
+  SessionStore sessions_;
+  PendingLogins pending_;
+  const std::string login_key_;  // signs the login form's tokens
+  LogSink log_;
+};
+
+// A name or address as it may stand in a log line: control bytes escaped, cut short.
+std::string ForLog(std::string_view text);
+
+}  // namespace tovik::web
