@@ -43,7 +43,8 @@ endif()
 # --- Install rules ------------------------------------------------------------------
 # Installed programs carry names no other package uses: target=installed name.
 set(TOVIK_INSTALLED_NAMES
-    admin=tovik-admin setup=tovik-setup Flink32=flink32 Flink16=flink16 tovikctl=tovikctl)
+    admin=tovik-admin setup=tovik-setup Flink32=flink32 Flink16=flink16 tovikctl=tovikctl
+    tovik-web=tovik-web)
 foreach(pair IN LISTS TOVIK_INSTALLED_NAMES)
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 program)
@@ -76,7 +77,7 @@ file(RELATIVE_PATH tovik_bin_to_disks /${CMAKE_INSTALL_BINDIR} /${TOVIK_DISKS_DE
 set(tovik_links_dir ${PROJECT_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${tovik_links_dir}/bin ${tovik_links_dir}/disks ${tovik_links_dir}/man)
 
-foreach(program admin Flink32 Flink16 tovikctl)
+foreach(program admin Flink32 Flink16 tovikctl tovik-web)
   if(TARGET ${program})
     tovik_install_program(${program} ${TOVIK_INSTALLED_NAME_${program}} ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -146,11 +147,36 @@ foreach(pair admin=tovik-admin setup=tovik-setup Flink32=flink32 tovikctl=tovikc
     install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+# tovik-web is a service: its page is in section 8.
+if(TARGET tovik-web)
+  set(source ${PROJECT_SOURCE_DIR}/packaging/man/tovik-web.8)
+  set(compressed ${PROJECT_BINARY_DIR}/man/tovik-web.8.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                     COMMAND sh -c "'${TOVIK_GZIP}' -9 -n -c '${source}' > '${compressed}'"
+                     DEPENDS ${source} VERBATIM)
+  list(APPEND tovik_man_pages ${compressed})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+endif()
 if(TARGET Flink16)
   file(CREATE_LINK flink32.1.gz ${tovik_links_dir}/man/flink16.1.gz SYMBOLIC)
   install(FILES ${tovik_links_dir}/man/flink16.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 add_custom_target(tovik_man_pages ALL DEPENDS ${tovik_man_pages})
+
+# tovik-web's service: its settings (a conffile: every key commented out, so that the
+# unit stays skipped until they are set), the unit and its check of the settings, and
+# the system user it runs as. Debian's paths: the unit in /lib (where systemd and
+# deb-systemd-helper look on Debian 12), the settings in /etc whatever the prefix.
+if(TARGET tovik-web)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/web/web.ini DESTINATION /etc/tovik)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/web/tovik-web.service
+          DESTINATION /lib/systemd/system)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/web/web-configured
+          DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tovik)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/web/tovik-web.sysusers
+          DESTINATION lib/sysusers.d RENAME tovik-web.conf)
+endif()
 
 # The package's documentation: copyright, changelog, the installation guide.
 set(TOVIK_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tovik-tools)
@@ -198,5 +224,11 @@ elseif(TARGET Qt6::Widgets)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libqt6widgets6, libqt6gui6, libqt6core6, libmimalloc2.0, libsodium23, libqrencode4")
 endif()
+# The conffile and the maintainer scripts of tovik-web's service: its user, and the
+# unit enabled, started, stopped and purged as debhelper's packages do it.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/debian/conffiles ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/debian/prerm ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
 include(CPack)

@@ -3,8 +3,9 @@
 # it: the files it holds (tests/packaging/expected_files.txt, plus TOVIK.NLM when the
 # build was given one), no program named admin or setup in /usr/bin, an installed
 # size under 15 MB, stripped programs, man pages and changelog compressed, lintian
-# without errors or warnings, and desktop entries and AppStream metadata that
-# validate.
+# without errors or warnings, desktop entries and AppStream metadata that validate,
+# and tovik-web's service: its settings a conffile, its maintainer scripts, and the
+# unit as systemd-analyze verifies it (where it can run).
 # usage: check_package.sh BUILD_DIR SOURCE_DIR CPACK   (exit 77: a tool is missing)
 build=$1 source=$2 cpack=$3
 for tool in "$cpack" dpkg-deb lintian desktop-file-validate appstreamcli; do
@@ -44,13 +45,13 @@ dpkg-deb --field "$deb" Depends | grep -q libmimalloc || fail "the package does 
 mkdir "$work/root"
 dpkg-deb --extract "$deb" "$work/root"
 for program in usr/bin/tovik-admin usr/bin/flink32 usr/bin/flink16 usr/bin/tovikctl \
-               usr/libexec/tovik/disks/setup; do
+               usr/bin/tovik-web usr/libexec/tovik/disks/setup; do
   [ -f "$work/root/$program" ] || continue
   if readelf --sections "$work/root/$program" | grep -q '\.symtab\|\.debug_'; then
     fail "$program is not stripped"
   fi
 done
-for gz in "$work"/root/usr/share/man/man1/*.gz "$work/root/usr/share/doc/tovik-tools/changelog.gz"; do
+for gz in "$work"/root/usr/share/man/man[18]/*.gz "$work/root/usr/share/doc/tovik-tools/changelog.gz"; do
   gzip -t "$gz" 2>/dev/null || fail "$gz is not gzip-compressed"
 done
 
@@ -65,6 +66,26 @@ for entry in "$work"/root/usr/share/applications/*.desktop; do
 done
 appstreamcli validate --no-net "$work"/root/usr/share/metainfo/*.xml >"$work/appstream" 2>&1 ||
   { cat "$work/appstream"; fail "appstreamcli validate"; }
+
+# tovik-web's service.
+mkdir "$work/control"
+dpkg-deb --control "$deb" "$work/control"
+[ "$(cat "$work/control/conffiles" 2>/dev/null)" = /etc/tovik/web.ini ] ||
+  fail "/etc/tovik/web.ini is not the package's one conffile"
+for script in postinst prerm postrm; do
+  [ -x "$work/control/$script" ] || fail "no $script"
+  sh -n "$work/control/$script" || fail "$script is not valid sh"
+done
+grep -q '^ExecCondition=/usr/libexec/tovik/web-configured /etc/tovik/web.ini$' \
+  "$work/root/lib/systemd/system/tovik-web.service" || fail "the unit does not check its settings"
+if command -v systemd-analyze >/dev/null 2>&1; then
+  # Verified with its programs' paths turned to those of the unpacked package.
+  sed "s#=/usr/#=$work/root/usr/#" "$work/root/lib/systemd/system/tovik-web.service" \
+    >"$work/tovik-web.service"
+  SYSTEMD_LOG_LEVEL=warning systemd-analyze verify --man=no "$work/tovik-web.service" \
+    >"$work/verify" 2>&1 || { cat "$work/verify"; fail "systemd-analyze verify"; }
+  grep -v '^$' "$work/verify" && fail "systemd-analyze verify has remarks"
+fi
 
 [ $failed -eq 0 ] && echo "package $(basename "$deb"): $size KiB installed, lintian clean"
 exit $failed
