@@ -31,7 +31,7 @@ fi
 # The browser tests' npm packages, as tests/browser/package-lock.json pins them (never a
 # browser: they drive Debian's chromium). Installed when missing or not the pinned
 # version; packages already there are never touched otherwise, so that a set-up without
-# the registry goes on with them.
+# the registry goes on with them (and without any, the browser tests skip themselves).
 browser_tests="$(dirname "$0")/../tests/browser"
 pinned_packages_installed() {
   (cd "$browser_tests" && node -e '
@@ -45,5 +45,6 @@ pinned_packages_installed() {
 }
 if [ ! -d "$browser_tests/node_modules" ] || ! pinned_packages_installed; then
   echo "Installing the browser tests' npm packages in $browser_tests"
-  (cd "$browser_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  (cd "$browser_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund) ||
+    echo "npm ci failed in $browser_tests: the browser tests will be skipped" >&2
 fi
