@@ -73,6 +73,7 @@ test('a wrong password and an unknown name get the same message; the name stays'
     assert.equal(await page.getByLabel('Password').inputValue(), '');
     assert.equal(await page.getByRole('button', { name: 'Log out' }).count(), 0);
   }
+  await page.screenshot({ path: screenshotPath('login_refused'), fullPage: true });
 });
 
 test('a hostile user name is shown as typed, never run', async (t) => {
