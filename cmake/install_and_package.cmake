@@ -166,12 +166,23 @@ add_custom_target(tovik_man_pages ALL DEPENDS ${tovik_man_pages})
 
 # tovik-web's service: its settings (a conffile: every key commented out, so that the
 # unit stays skipped until they are set), the unit and its check of the settings, and
-# the system user it runs as. Debian's paths: the unit in /lib (where systemd and
-# deb-systemd-helper look on Debian 12), the settings in /etc whatever the prefix.
+# the system user it runs as. Installed with the prefix /usr (the package), the settings
+# go to /etc and the unit to /lib/systemd/system (where systemd and deb-systemd-helper
+# look on Debian 12); with any other prefix both stay below it, so that `cmake --install
+# --prefix DIR` writes nothing outside DIR.
 if(TARGET tovik-web)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/web/web.ini DESTINATION /etc/tovik)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/web/tovik-web.service
-          DESTINATION /lib/systemd/system)
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(tovik_etc_dir /etc)
+      set(tovik_unit_dir /lib/systemd/system)
+    else()
+      set(tovik_etc_dir \"\${CMAKE_INSTALL_PREFIX}/etc\")
+      set(tovik_unit_dir \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+    endif()
+    file(INSTALL DESTINATION \"\${tovik_etc_dir}/tovik\" TYPE FILE
+         FILES \"${PROJECT_SOURCE_DIR}/packaging/web/web.ini\")
+    file(INSTALL DESTINATION \"\${tovik_unit_dir}\" TYPE FILE
+         FILES \"${PROJECT_SOURCE_DIR}/packaging/web/tovik-web.service\")")
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/web/web-configured
           DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tovik)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/web/tovik-web.sysusers

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the build into a fresh prefix and checks the tree: programs in bin/, setup
 # with its disks (the programs under their disk names, linked into bin/), desktop
-# entries, icons and the man pages. Installed names differ from the built ones
-# (tovik-admin, tovik-setup, flink32, flink16), so none collides with another package.
+# entries, icons and the man pages, and tovik-web's service files, below the prefix too.
+# Installed names differ from the built ones (tovik-admin, tovik-setup, flink32,
+# flink16), so none collides with another package.
 # usage: check_install_tree.sh BUILD_DIR [PROGRAM=BUILT_FILE]...   (exit 77: skipped)
 build=${1:-$TOVIK_BUILD_DIR}
 [ $# -gt 0 ] && shift
@@ -41,10 +42,18 @@ for program in $programs; do
   installed=$(installed_name "$program")
   case $program in
     Flink16) want -L share/man/man1/flink16.1.gz ;;
+    tovik-web) want -f share/man/man8/tovik-web.8.gz ;;
     *) want -f share/man/man1/$installed.1.gz ;;
   esac
   case $program in
     tovikctl) want -x bin/tovikctl ;;
+    tovik-web)
+      want -x bin/tovik-web
+      want -f etc/tovik/web.ini
+      want -f lib/systemd/system/tovik-web.service
+      want -f lib/sysusers.d/tovik-web.conf
+      want -x libexec/tovik/web-configured
+      ;;
     setup)
       want -x $disks/setup
       want -L bin/tovik-setup
