@@ -145,3 +145,13 @@ test('a login: the page with Log out, the cookie, POSTs without the token refuse
   await other.page.reload();
   await other.page.getByRole('button', { name: 'Log out' }).waitFor();
 });
+
+test('the journal lines: logins, failures and the logout, without a password', () => {
+  const log = server.log();
+  for (const line of [`login: ${adminName} from 127.0.0.1`, `login failed: ${adminName} from 127.0.0.1`,
+                      'login failed: nobody from 127.0.0.1', `logout: ${adminName} from 127.0.0.1`,
+                      'login form without its token from 127.0.0.1'])
+    assert.ok(log.includes(line), `logged: ${line}\n${log}`);
+  for (const secret of [adminPassword, wrongPassword])
+    assert.ok(!log.includes(secret), `never logged: ${secret}`);
+});
