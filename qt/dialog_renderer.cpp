@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -114,6 +116,43 @@ bool IsDialogCommand(int id) { return id == ui::IDOK || id == ui::IDCANCEL; }
 Qt::Alignment FieldAlignment(const ui::ControlTemplate& t) {
   if (FillsWidth(t)) return {};
   return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// A drop-down sized to its contents measures every entry each time its layout asks,
+// which takes a second for 50,000 mailing lists. Past this many entries it is sized to
+// the widest of its longest entries (by character count) instead: measured on the
+// generated site, that removes the last long stop of the event thread at set-up.
+constexpr size_t kEntriesMeasured = 64;
+
+void SizeToLongestEntries(QComboBox* combo, const std::vector<std::string>& items) {
+  // The minimum width the widget was made with, kept while a long list widens it.
+  constexpr char kOwnMinimum[] = "tovikOwnMinimumWidth";
+  if (!combo->property(kOwnMinimum).isValid())
+    combo->setProperty(kOwnMinimum, combo->minimumWidth());
+  const int own_minimum = combo->property(kOwnMinimum).toInt();
+  if (items.size() <= kEntriesMeasured) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setMinimumWidth(own_minimum);
+    return;
+  }
+  std::vector<const std::string*> longest;
+  longest.reserve(items.size());
+  for (const std::string& item : items) longest.push_back(&item);
+  std::nth_element(longest.begin(), longest.begin() + (kEntriesMeasured - 1), longest.end(),
+                   [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+  const QFontMetrics metrics = combo->fontMetrics();
+  int text_width = 0;
+  for (size_t i = 0; i < kEntriesMeasured; ++i)
+    text_width = std::max(text_width, metrics.horizontalAdvance(ToQString(*longest[i])));
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(0);
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  const QSize contents(text_width, metrics.height());
+  combo->setMinimumWidth(std::max(
+      own_minimum,
+      combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width()));
 }
 
 QLabel* MakeLabel(QWidget* parent) {
@@ -557,6 +596,8 @@ void DialogRenderer::SyncControl(int id) {
         entries.reserve(static_cast<qsizetype>(c.items.size()));
         for (const std::string& entry : c.items) entries.append(ToQString(entry));
         combo->clear();
+        // Fixed-width drop-downs keep their width.
+        if (combo->maximumWidth() == QWIDGETSIZE_MAX) SizeToLongestEntries(combo, c.items);
         combo->addItems(entries);
       }
       if (combo->currentIndex() != c.cur_sel) combo->setCurrentIndex(c.cur_sel);

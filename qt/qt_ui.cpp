@@ -257,6 +257,10 @@ void QtUi::CloseModeless(ui::Dialog& dialog) {
 
 void QtUi::ProcessEvents() { QCoreApplication::processEvents(); }
 
+void QtUi::ProcessEventsExceptInput() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void QtUi::SetWaitCursor(bool on) {
   if (on) {
     QApplication::setOverrideCursor(Qt::WaitCursor);

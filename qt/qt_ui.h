@@ -32,6 +32,7 @@ class QtUi : public ui::Ui {
   void ShowModeless(ui::Dialog& dialog) override;
   void CloseModeless(ui::Dialog& dialog) override;
   void ProcessEvents() override;
+  void ProcessEventsExceptInput() override;
   void SetWaitCursor(bool on) override;
   std::string AppTitle() const override { return app_title_; }
   void SetAppTitle(std::string title) { app_title_ = std::move(title); }

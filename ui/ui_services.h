@@ -57,6 +57,9 @@ class Ui {
   virtual void CloseModeless(Dialog& dialog) = 0;
   // Lets pending events through, so that windows redraw and buttons answer.
   virtual void ProcessEvents() {}
+  // Lets pending events through but the user's input, which waits for a later pass:
+  // windows redraw while a page is being set up, and nothing is clicked in it.
+  virtual void ProcessEventsExceptInput() {}
   virtual void SetWaitCursor(bool /*on*/) {}
   // The title of the toolkit's own messages (number checks): the program's name.
   virtual std::string AppTitle() const { return "ADMIN"; }

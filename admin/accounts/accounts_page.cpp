@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "admin/accounts/accounts_reading.h"
 #include "admin/accounts/page_helpers.h"
-#include "admin/accounts/reading_users_dialog.h"
 #include "admin/accounts/users_file.h"
 #include "ui/data_exchange.h"
 
@@ -94,17 +94,11 @@ bool CPropPageAccounts::OnInitDialog() {
 }
 
 void CPropPageAccounts::ReadAccounts() {
-  {
-    CReadingUsersDialog progress(ui());
-    guard_.Remember(config_dir_, kUsersFileName, *fs_);
-    store_ = ReadUserAccounts(config_dir_, users_dir_, &progress, *fs_);
-    progress.Close();
-  }
+  guard_.Remember(config_dir_, kUsersFileName, *fs_);
+  AccountsReading read = ReadAccountsShowingProgress(ui(), config_dir_, users_dir_, *fs_);
+  store_ = std::move(read.store);
   // The collection is sorted already: the rows go in as they stand, in one call.
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(store_.accounts.size());
-  for (const auto& a : store_.accounts) rows.push_back({a.login_name, a.full_name});
-  List(kIdList).AppendRows(std::move(rows));
+  List(kIdList).AppendRows(std::move(read.rows));
   if (store_.merged) modified_ = true;
   ShowWarnings(*this, store_.warnings);
   if (store_.cancelled)

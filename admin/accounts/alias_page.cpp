@@ -39,6 +39,17 @@ void CPropPageAlias::HandIn(const AdminContext& context, const GlobalSettings&) 
   config_dir_ = context.dirs.config;
   fs_ = context.fs;
   writes_ = context.writes;
+  ahead_.Start(
+      config_dir_, kAliasFileName, [dir = config_dir_, fs = fs_] { return ReadSetUp(dir, *fs); },
+      *fs_);
+}
+
+CPropPageAlias::SetUp CPropPageAlias::ReadSetUp(const std::string& config_dir,
+                                                 platform::FileSystem& fs) {
+  SetUp s{ReadAliasFile(config_dir, fs), {}};
+  s.rows.Reserve(s.read.entries.size());
+  for (auto& e : s.read.entries) s.rows.Add(std::move(e.alias), std::move(e.name));
+  return s;
 }
 
 bool CPropPageAlias::OnInitDialog() {
@@ -46,14 +57,12 @@ bool CPropPageAlias::OnInitDialog() {
   auto& list = List(kIdList);
   list.InsertColumn(0, kColumnAlias, kColumnWidth);
   list.InsertColumn(1, kColumnName, kColumnWidth);
-  guard_.Remember(config_dir_, kAliasFileName, *fs_);
-  AliasList read = ReadAliasFile(config_dir_, *fs_);
-  cut_short_ = read.cut_short;
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(read.entries.size());
-  for (auto& e : read.entries) rows.push_back({std::move(e.alias), std::move(e.name)});
-  list.AppendRows(std::move(rows));
-  ShowWarnings(*this, read.warnings);
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_, *fs_); },
+                        [this] { ui().ProcessEventsExceptInput(); });
+  guard_.Remember(config_dir_, kAliasFileName, ahead_.taken(), *fs_);
+  cut_short_ = s.read.cut_short;
+  list.AppendRows(std::move(s.rows));
+  ShowWarnings(*this, s.read.warnings);
   return true;
 }
 

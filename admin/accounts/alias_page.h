@@ -10,6 +10,8 @@
 #include "admin/core/admin_page.h"
 #include "admin/core/file_guard.h"
 #include "admin/core/line_limit.h"
+#include "admin/core/read_ahead.h"
+#include "ui/report_list.h"
 
 namespace tovik {
 
@@ -55,10 +57,18 @@ class CPropPageAlias : public AdminPage {
   std::vector<AliasEntry> Entries() const;
 
  private:
+  // ALIAS.DAT read and its rows made, off the event thread.
+  struct SetUp {
+    AliasList read;
+    ui::ReportRows rows;
+  };
+  static SetUp ReadSetUp(const std::string& config_dir, platform::FileSystem& fs);
+
   std::string config_dir_;
   WriteBehind* writes_ = nullptr;  // where the file is written at apply, if given
   FileGuard guard_;                // the file as it was read
   bool cut_short_ = false;
+  ReadAhead<SetUp> ahead_;  // the reading started when the directory is handed in
 };
 
 }  // namespace tovik

@@ -56,18 +56,28 @@ void CPropPageAutoCC::HandIn(const AdminContext& context, const GlobalSettings&)
   config_dir_ = context.dirs.config;
   fs_ = context.fs;
   writes_ = context.writes;
+  ahead_.Start(
+      config_dir_, kAutoCcFileName, [dir = config_dir_, fs = fs_] { return ReadSetUp(dir, *fs); },
+      *fs_);
+}
+
+CPropPageAutoCC::SetUp CPropPageAutoCC::ReadSetUp(const std::string& config_dir,
+                                                   platform::FileSystem& fs) {
+  SetUp s{ReadAutoCcFile(config_dir, fs), {}};
+  s.rows.Reserve(s.file.entries.size());
+  for (const auto& e : s.file.entries) s.rows.Add(e.address);
+  return s;
 }
 
 bool CPropPageAutoCC::OnInitDialog() {
   AdminPage::OnInitDialog();
   List(kIdAddressList).InsertColumn(0, kColumnAddress, kColumnWidth);
   List(kIdCopyList).InsertColumn(0, kColumnCopy, kColumnWidth);
-  guard_.Remember(config_dir_, kAutoCcFileName, *fs_);
-  file_ = ReadAutoCcFile(config_dir_, *fs_);
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(file_.entries.size());
-  for (const auto& e : file_.entries) rows.push_back({e.address});
-  List(kIdAddressList).AppendRows(std::move(rows));
+  SetUp s = ahead_.Take([this] { return ReadSetUp(config_dir_, *fs_); },
+                        [this] { ui().ProcessEventsExceptInput(); });
+  guard_.Remember(config_dir_, kAutoCcFileName, ahead_.taken(), *fs_);
+  file_ = std::move(s.file);
+  List(kIdAddressList).AppendRows(std::move(s.rows));
   ShowWarnings(*this, file_.warnings);
   return true;
 }

@@ -12,6 +12,8 @@
 #include "admin/core/file_guard.h"
 #include "admin/core/line_limit.h"
 #include "admin/core/mailing_lists.h"
+#include "admin/core/read_ahead.h"
+#include "ui/report_list.h"
 
 namespace tovik {
 
@@ -70,10 +72,18 @@ class CPropPageAutoCC : public AdminPage, public MailingListSource {
   const std::vector<AutoCcEntry>& entries() const { return file_.entries; }
 
  private:
+  // AUTOCC.DAT read and its rows made, off the event thread.
+  struct SetUp {
+    AutoCcList file;
+    ui::ReportRows rows;
+  };
+  static SetUp ReadSetUp(const std::string& config_dir, platform::FileSystem& fs);
+
   std::string config_dir_;
   WriteBehind* writes_ = nullptr;  // where the file is written at apply, if given
   FileGuard guard_;                // the file as it was read
   AutoCcList file_;
+  ReadAhead<SetUp> ahead_;  // the reading started when the directory is handed in
   MailingListChoices* choices_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 // was read; otherwise the page reads it again itself.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -60,8 +61,13 @@ class ReadAhead {
   }
 
   // The early result while the file is unchanged since it was read, else `read()`.
-  Result Take(const Reader& read) {
+  // While the early reading is still under way, `waiting` (when given) is called every
+  // few milliseconds: the event thread lets its events through meanwhile.
+  Result Take(const Reader& read, const std::function<void()>& waiting = {}) {
     if (early_.valid()) {
+      if (waiting)
+        while (early_.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+          waiting();
       Early e = early_.get();
       FileIdentity now = IdentifyConfigFile(dir_, name_, *fs_);
       if (e.before == now) {

@@ -1,8 +1,10 @@
 #!/bin/bash
 # Times `tovikctl apply --base` on a generated site against `cp -r` of the same Config
 # and Users directories, best of 3 with a fresh copy each time (apply consumes the
-# update files), for a site of 100,000 accounts and one tenfold smaller. Prints the
-# times and the ratios (goals: apply <= 5x cp -r; tenfold site <= 12x the time).
+# update files), for a site of 100,000 accounts with 1,000 update files and one tenfold
+# smaller (100 update files), then the same two sites without update files. Prints the
+# times and the ratios (goals: apply <= 5x cp -r; the tenfold site <= 10x the time, with
+# and without update files). CI has two cores: run it under `taskset -c 0,1`.
 # usage: apply_vs_cp.sh TOVIKCTL
 set -euo pipefail
 TOVIKCTL=$(readlink -f "$1")
@@ -44,4 +46,7 @@ measure() {
 
 measure small 10000 100 10000 1000
 measure large 100000 1000 100000 10000
-echo "growth (large apply / small apply, goal <= 12): $(ratio "$APPLY_large" "$APPLY_small")"
+measure small0 10000 0 10000 1000
+measure large0 100000 0 100000 10000
+echo "growth (large apply / small apply, goal <= 10): $(ratio "$APPLY_large" "$APPLY_small")"
+echo "growth without update files (goal <= 10): $(ratio "$APPLY_large0" "$APPLY_small0")"

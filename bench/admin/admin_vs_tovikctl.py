@@ -85,8 +85,12 @@ def timed(argv, env=None, stdout=subprocess.DEVNULL):
     return t1 - t0, usage.ru_maxrss, proc.returncode
 
 
-def run_admin(admin, base, display, work):
-    """Starts admin on base; returns (ready seconds, ok seconds, peak KiB, window size)."""
+def run_admin(admin, base, display, work, extra_env=None, lines=None, click_ok=True):
+    """Starts admin on base; returns (ready seconds, ok seconds, peak KiB, window size).
+
+    extra_env is added to its environment; the lines it printed up to the ready line
+    are appended to lines when given. Without click_ok admin is ended once ready, with
+    nothing written (ok seconds and peak memory are then None)."""
     config = os.path.join(work, "xdg")
     runtime = os.path.join(work, "runtime")
     os.makedirs(runtime, mode=0o700, exist_ok=True)
@@ -94,12 +98,14 @@ def run_admin(admin, base, display, work):
     with open(os.path.join(config, "Vantre", "Tovik", "ADMIN.ini"), "w") as f:
         f.write("[Config]\nConfigDir=%s/\n" % base)
     env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config, TOVIK_ADMIN_READY_LOG="1",
-               QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime)
+               QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, **(extra_env or {}))
     env.pop("WAYLAND_DISPLAY", None)
     t0 = time.perf_counter()
     proc = subprocess.Popen([admin], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     line = b""
     for line in proc.stderr:
+        if lines is not None:
+            lines.append(line)
         if READY.search(line):
             break
     t_ready = time.perf_counter() - t0
@@ -108,6 +114,10 @@ def run_admin(admin, base, display, work):
         proc.kill()
         sys.exit("admin ended without being ready: %r" % line)
     w, h, _, _, ok_x, ok_y = (int(g) for g in m.groups())
+    if not click_ok:
+        proc.kill()
+        proc.wait()
+        return t_ready, None, None, (w, h)
     t1 = time.perf_counter()
     subprocess.run(["xdotool", "mousemove", str(ok_x), str(ok_y), "click", "1"], check=True,
                    env=dict(env))

@@ -66,6 +66,23 @@ TEST(ReadAhead, TakesTheEarlyResultOnlyForTheFileAsItWasRead) {
   }
 }
 
+// While the early reading is still under way, the page's thread is called back to let
+// its events through, and then takes the early result.
+TEST(ReadAhead, TakingWhileTheReadingRunsLetsTheWaitingThreadWorkMeanwhile) {
+  TempDir dir;
+  WriteFile(dir / "F.DAT", "one");
+  std::atomic<int> waits{0};
+  ReadAhead<Counted> ahead;
+  ahead.Start(dir.path(), "F.DAT", [&] {
+    while (waits < 3) std::this_thread::yield();  // ends only once the taker has waited
+    return Counted{ReadFile(dir / "F.DAT"), 1};
+  });
+  Counted got = ahead.Take([] { return Counted{"read again", 2}; }, [&] { ++waits; });
+  EXPECT_EQ(got.text, "one");
+  EXPECT_EQ(got.read, 1);
+  EXPECT_GE(waits, 3);
+}
+
 class FakePage : public ui::PropertyPage {
  public:
   FakePage(WriteBehind& writes, std::string name, bool refuse)
