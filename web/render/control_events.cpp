@@ -62,7 +62,7 @@ void WebUi::Dispatch(const EventFields& fields) {
     }
     return;
   }
-  if (target.starts_with("s")) {
+  if (target.starts_with("w")) {
     // A progress window's buttons work whatever is in front.
     for (auto& view : modeless_)
       if (view->key() == target) ApplyControlEvent(*view, fields);

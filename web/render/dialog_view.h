@@ -16,7 +16,7 @@ namespace tovik::web {
 class DialogView : public ui::DialogObserver {
  public:
   // `key` names the dialog in the page's element ids and in the events it posts
-  // ("p3" a page of the sheet, "m0" a modal dialog ...).
+  // ("p3" a page of the sheet, "m0" a modal dialog, "w0" a progress window).
   DialogView(ui::Dialog& dialog, std::string key);
   ~DialogView() override;
   DialogView(const DialogView&) = delete;

@@ -85,7 +85,7 @@ std::string WebUi::ViewHtml(bool busy) {
   }
   for (auto& view : modeless_) body += DialogBoxHtml(*view, "modeless", question);
   if (!questions_.empty()) body += QuestionHtml(*questions_.back(), "box");
-  if (notice_) body += QuestionHtml(Question{*notice_, std::nullopt}, "notice");
+  if (notice_) body += QuestionHtml(Question{*notice_, std::nullopt}, "notice", /*utf8=*/true);
   if (notice_)
     focus = "notice-default";
   else if (!questions_.empty())
@@ -143,7 +143,7 @@ std::string WebUi::DialogBoxHtml(DialogView& view, const char* role_class, bool 
   return html;
 }
 
-std::string WebUi::QuestionHtml(const Question& q, const std::string& key) {
+std::string WebUi::QuestionHtml(const Question& q, const std::string& key, bool utf8) {
   const ui::MessageRequest& r = q.request;
   const std::vector<ui::Answer> answers = AnswerButtons(r.buttons);
   const ui::Answer default_answer = r.default_answer.value_or(answers.front());
@@ -155,7 +155,7 @@ std::string WebUi::QuestionHtml(const Question& q, const std::string& key) {
   if (const char* icon = IconName(r.icon))
     html += std::string("<span class=\"icon icon-") + icon + "\" role=\"img\" aria-label=\"" + icon +
             "\"></span>";
-  html += "<p id=\"" + key + "-text\" class=\"text\">" + HtmlText(MessageLines(r.text)) + "</p></div>";
+  html += "<p id=\"" + key + "-text\" class=\"text\">" + (utf8 ? HtmlUtf8(r.text) : HtmlText(MessageLines(r.text))) + "</p></div>";
   html += "<form class=\"answers\" method=\"post\" action=\"/sheet/event\">" + Hidden("csrf", csrf_) +
           Hidden("dialog", key) + Hidden("do", "answer");
   for (ui::Answer a : answers) {

@@ -76,7 +76,9 @@ void WebUi::Pump(const std::function<bool()>& done) {
     WebRequest request;
     if (!Next(request)) return;
     Handle(std::move(request));
-    AnswerPending();
+    // Once the wait is over (a question answered, a dialog or the sheet closed) the
+    // answer waits until the handlers have moved on: then it shows where they went.
+    if (!done()) AnswerPending();
   }
 }
 
@@ -165,7 +167,7 @@ void WebUi::ShowModeless(ui::Dialog& dialog) {
   CloseModeless(dialog);
   dialog.Attach(*this);
   dialog.Create();
-  modeless_.push_back(std::make_unique<DialogView>(dialog, "s" + std::to_string(modeless_made_++)));
+  modeless_.push_back(std::make_unique<DialogView>(dialog, "w" + std::to_string(modeless_made_++)));
   ProcessEvents();
 }
 
@@ -195,7 +197,7 @@ void WebUi::ProcessEvents() {
   for (WebRequest& r : taken) {
     const auto it = r.fields.find("dialog");
     const bool for_modeless =
-        r.kind == WebRequest::Kind::kEvent && it != r.fields.end() && it->second.starts_with("s");
+        r.kind == WebRequest::Kind::kEvent && it != r.fields.end() && it->second.starts_with("w");
     if (r.kind == WebRequest::Kind::kView || for_modeless) {
       if (for_modeless) Dispatch(r.fields);
       r.answer(ViewHtml(/*busy=*/true));

@@ -100,7 +100,8 @@ class WebUi : public ui::Ui, public ui::SheetObserver {
   // Bytes of a typed text; false (the refusal shown) when a character has none.
   bool TypedBytes(const std::string& text, bool multi_line, std::string& bytes);
   std::string SheetHtml(bool inert);
-  std::string QuestionHtml(const Question& q, const std::string& key);
+  // `utf8`: the text is the front end's own (UTF-8), not the model's bytes.
+  std::string QuestionHtml(const Question& q, const std::string& key, bool utf8 = false);
   std::string DialogBoxHtml(DialogView& view, const char* role_class, bool inert);
   std::string Hidden(const char* name, const std::string& value) const;
 
