@@ -24,12 +24,14 @@ TEST(Latin1Text, CharactersWithoutAByteAreRefused) {
     std::string text;
     std::string refused;  // empty: no valid UTF-8
   } cases[] = {
-      {"price \xE2\x82\xAC" "5", "\xE2\x82\xAC"},      // the euro sign
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},          // beyond the first plane
-      {"\xC5\x81odz", "\xC5\x81"},                       // L with stroke
-      {"bad \xC3", ""},                                  // cut short
-      {"\xC0\xA0", ""},                                  // an overlong form
-      {"\xE9t\xE9", ""},                                 // Latin-1 bytes sent as they are
+      {"price \xE2\x82\xAC"
+       "5",
+       "\xE2\x82\xAC"},                          // the euro sign
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // beyond the first plane
+      {"\xC5\x81odz", "\xC5\x81"},               // L with stroke
+      {"bad \xC3", ""},                          // cut short
+      {"\xC0\xA0", ""},                          // an overlong form
+      {"\xE9t\xE9", ""},                         // Latin-1 bytes sent as they are
   };
   for (const Case& c : cases) {
     std::string bytes, refused;
@@ -41,15 +43,19 @@ TEST(Latin1Text, CharactersWithoutAByteAreRefused) {
 TEST(Latin1Text, PageTextsAreEscapedForTextAndAttributes) {
   EXPECT_EQ(HtmlText("<img src=x onerror=alert(1)>"), "&lt;img src=x onerror=alert(1)&gt;");
   EXPECT_EQ(HtmlText("a\"b'c&d"), "a&quot;b&#39;c&amp;d");
-  EXPECT_EQ(HtmlText(std::string("a\0b", 3)), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(HtmlText(std::string("a\0b", 3)),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(HtmlText("M\xFCller"), "M\xC3\xBCller");
 }
 
 TEST(Latin1Text, LabelsLoseTheirAccessKey) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Mail login &name", "Mail login name"}, {"&Add", "Add"},
+      {"Mail login &name", "Mail login name"},
+      {"&Add", "Add"},
       {"Fish && Chips", "Fish & Chips"},
-      {"plain", "plain"},                      {"end&", "end&"},
+      {"plain", "plain"},
+      {"end&", "end&"},
   };
   for (const auto& [label, shown] : cases) EXPECT_EQ(WithoutAccessKey(label), shown) << label;
 }

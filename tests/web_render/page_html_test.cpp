@@ -51,9 +51,9 @@ std::set<ControlKind> CheckControls(ui::Dialog& dialog, const std::string& key) 
         const std::string tag = StartTag(html, id);
         EXPECT_FALSE(tag.empty());
         if (!label.empty())
-          EXPECT_NE(html.find("<label for=\"" + id + "\" id=\"" + id + "-label\">" + label +
-                              "</label>"),
-                    std::string::npos);
+          EXPECT_NE(
+              html.find("<label for=\"" + id + "\" id=\"" + id + "-label\">" + label + "</label>"),
+              std::string::npos);
         else
           EXPECT_TRUE(tag.find("aria-label=\"") != std::string::npos ||
                       tag.find("aria-labelledby=\"") != std::string::npos)
@@ -83,7 +83,8 @@ std::set<ControlKind> CheckControls(ui::Dialog& dialog, const std::string& key) 
         break;
       }
       case ControlKind::GroupBox:
-        EXPECT_NE(html.find(StartTag(html, id) + "<legend>" + text + "</legend>"), std::string::npos);
+        EXPECT_NE(html.find(StartTag(html, id) + "<legend>" + text + "</legend>"),
+                  std::string::npos);
         break;
       case ControlKind::Static:
       case ControlKind::ProgressBar:
@@ -157,10 +158,10 @@ TEST(PageHtml, EveryControlOfEveryPageHasItsName) {
   ASSERT_TRUE(reading.Create());
   for (ControlKind k : CheckControls(reading, "s0")) kinds.insert(k);
 
-  for (ControlKind k : {ControlKind::GroupBox, ControlKind::Static, ControlKind::Edit,
-                        ControlKind::Button, ControlKind::CheckBox, ControlKind::RadioButton,
-                        ControlKind::DropDownList, ControlKind::ComboBox, ControlKind::ReportList,
-                        ControlKind::ProgressBar})
+  for (ControlKind k :
+       {ControlKind::GroupBox, ControlKind::Static, ControlKind::Edit, ControlKind::Button,
+        ControlKind::CheckBox, ControlKind::RadioButton, ControlKind::DropDownList,
+        ControlKind::ComboBox, ControlKind::ReportList, ControlKind::ProgressBar})
     EXPECT_TRUE(kinds.count(k)) << "no control of kind " << static_cast<int>(k);
 }
 

@@ -99,17 +99,17 @@ BrowserSession SheetServer::Open() {
 
 RawResponse SheetServer::Get(const BrowserSession& s, const std::string& path) const {
   HttpClient client(server_->port());
-  return client.Exchange(BuildRequest("GET", path, {"Cookie: " + s.cookie})).value_or(RawResponse{});
+  return client.Exchange(BuildRequest("GET", path, {"Cookie: " + s.cookie}))
+      .value_or(RawResponse{});
 }
 
 RawResponse SheetServer::Post(const BrowserSession& s, const std::string& path,
                               const std::string& body) const {
   HttpClient client(server_->port());
   return client
-      .Exchange(BuildRequest("POST", path,
-                             {"Cookie: " + s.cookie,
-                              "Content-Type: application/x-www-form-urlencoded"},
-                             body))
+      .Exchange(BuildRequest(
+          "POST", path, {"Cookie: " + s.cookie, "Content-Type: application/x-www-form-urlencoded"},
+          body))
       .value_or(RawResponse{});
 }
 
@@ -119,10 +119,10 @@ RawResponse SheetServer::Event(const BrowserSession& s, std::map<std::string, st
   if (!token || !token->empty()) fields["csrf"] = token ? *token : s.csrf;
   HttpClient client(server_->port());
   return client
-      .Exchange(BuildRequest("POST", "/sheet/event",
-                             {"Cookie: " + s.cookie,
-                              "Content-Type: application/x-www-form-urlencoded"},
-                             FormBody(fields)))
+      .Exchange(
+          BuildRequest("POST", "/sheet/event",
+                       {"Cookie: " + s.cookie, "Content-Type: application/x-www-form-urlencoded"},
+                       FormBody(fields)))
       .value_or(RawResponse{});
 }
 

@@ -51,7 +51,8 @@ class SheetSession : public ::testing::Test {
     EXPECT_GE(index, 0);
     page = "p" + std::to_string(index);
     RawResponse shown = server.Event(s, {{"dialog", "sheet"}, {"do", "tab"}, {"value", Id(index)}});
-    EXPECT_NE(shown.body.find("data-dialog=\"" + page + "\""), std::string::npos) << shown.status << shown.body.substr(0, 3000);
+    EXPECT_NE(shown.body.find("data-dialog=\"" + page + "\""), std::string::npos)
+        << shown.status << shown.body.substr(0, 3000);
     return s;
   }
 
@@ -99,10 +100,10 @@ TEST_F(SheetSession, AnAccountAddedInTheBrowserIsWrittenAsTovikctlWritesIt) {
                 line.find("~reset.tmp") != std::string::npos;
     EXPECT_TRUE(logged);
   }
-  auto result = testing_support::RunTovikctl({"user", "add", "j.smith", "--base", copy.path(),
-                                              "--full-name", "Jos\xC3\xA9 Smith", "--password",
-                                              "pw1"},
-                                             {}, {"LC_ALL=C.UTF-8"});
+  auto result =
+      testing_support::RunTovikctl({"user", "add", "j.smith", "--base", copy.path(), "--full-name",
+                                    "Jos\xC3\xA9 Smith", "--password", "pw1"},
+                                   {}, {"LC_ALL=C.UTF-8"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(Contents(site.path()), Contents(copy.path()));
   EXPECT_NE(ReadFile(site.path() + "Config/USERS.DAT").find("Jos\xE9 Smith"), std::string::npos);
@@ -128,9 +129,10 @@ TEST_F(SheetSession, FileChangedIsAskedInTheBrowserAndAnsweredBothWays) {
     // Every question that follows gets the same answer, until the sheet is up again.
     RawResponse view = asked;
     for (int i = 0; i < 20 && view.body.find("role=\"alertdialog\"") != std::string::npos; ++i)
-      view = server.Event(b, {{"dialog", "box"}, {"do", "answer"},
-                              {"value", Id(static_cast<int>(replace ? ui::Answer::Yes
-                                                                    : ui::Answer::No))}});
+      view = server.Event(
+          b, {{"dialog", "box"},
+              {"do", "answer"},
+              {"value", Id(static_cast<int>(replace ? ui::Answer::Yes : ui::Answer::No))}});
     ASSERT_FALSE(server.WaitForSheet(b).empty());
     const std::string users = ReadFile(site.path() + "Config/USERS.DAT");
     EXPECT_EQ(users.find("=beta\r\n") != std::string::npos, replace);
@@ -148,11 +150,14 @@ TEST_F(SheetSession, APostWithoutTheSessionsTokenChangesNothing) {
   BrowserSession other = server.Open();
   const std::string none;
   for (const std::string* token : {&none, static_cast<const std::string*>(&other.csrf)}) {
-    EXPECT_EQ(server.Event(s, {{"dialog", page}, {"do", "type"}, {"id", Id(P::kIdLoginName)},
-                               {"value", "evil"}},
-                           token)
-                  .status,
-              403);
+    EXPECT_EQ(
+        server
+            .Event(
+                s,
+                {{"dialog", page}, {"do", "type"}, {"id", Id(P::kIdLoginName)}, {"value", "evil"}},
+                token)
+            .status,
+        403);
     EXPECT_EQ(server.Event(s, {{"dialog", "sheet"}, {"do", "ok"}}, token).status, 403);
   }
   EXPECT_EQ(server.Get(s, "/sheet/view").body.find("value=\"evil\""), std::string::npos);
@@ -166,25 +171,33 @@ TEST_F(SheetSession, ALongListIsSentAWindowAtATimeAndFiltered) {
   std::string page;
   BrowserSession s = OpenAccounts(server, page);
   auto list_event = [&](const char* what, const std::string& value) {
-    return server.Event(s, {{"dialog", page}, {"do", what}, {"id", Id(P::kIdList)}, {"value", value}})
+    return server
+        .Event(s, {{"dialog", page}, {"do", what}, {"id", Id(P::kIdList)}, {"value", value}})
         .body;
   };
   auto rows = [](const std::string& html) {
     size_t n = 0;
-    for (size_t at = html.find("<tr id="); at != std::string::npos; at = html.find("<tr id=", at + 1))
+    for (size_t at = html.find("<tr id="); at != std::string::npos;
+         at = html.find("<tr id=", at + 1))
       ++n;
     return n;
   };
   std::string view = server.Get(s, "/sheet/view").body;
-  EXPECT_NE(view.find("Rows 1\xE2\x80\x93" "50 of 10000"), std::string::npos);
+  EXPECT_NE(view.find("Rows 1\xE2\x80\x93"
+                      "50 of 10000"),
+            std::string::npos);
   EXPECT_EQ(rows(view), 50u);
 
   view = list_event("page", "9950");
-  EXPECT_NE(view.find("Rows 9951\xE2\x80\x93" "10000 of 10000"), std::string::npos);
+  EXPECT_NE(view.find("Rows 9951\xE2\x80\x93"
+                      "10000 of 10000"),
+            std::string::npos);
   EXPECT_NE(view.find("<td>user09999</td>"), std::string::npos);
 
   view = list_event("filter", "USER0123");
-  EXPECT_NE(view.find("Rows 1\xE2\x80\x93" "10 of 10"), std::string::npos);
+  EXPECT_NE(view.find("Rows 1\xE2\x80\x93"
+                      "10 of 10"),
+            std::string::npos);
   EXPECT_EQ(rows(view), 10u);
 
   view = list_event("filter", "Name 04567");
@@ -205,8 +218,10 @@ TEST_F(SheetSession, TextWithoutASingleByteFormIsRefused) {
   SheetServer server(site.path());
   std::string page;
   BrowserSession s = OpenAccounts(server, page);
-  RawResponse typed = server.Event(
-      s, {{"dialog", page}, {"do", "type"}, {"id", Id(P::kIdLoginName)}, {"value", "J\xE2\x82\xACrg"}});
+  RawResponse typed = server.Event(s, {{"dialog", page},
+                                       {"do", "type"},
+                                       {"id", Id(P::kIdLoginName)},
+                                       {"value", "J\xE2\x82\xACrg"}});
   EXPECT_NE(typed.body.find("role=\"alertdialog\""), std::string::npos);
   EXPECT_NE(typed.body.find("&quot;\xE2\x82\xAC&quot; is not one"), std::string::npos);
   // Answered, the notice goes; the field kept what it held.
@@ -253,16 +268,19 @@ TEST_F(SheetSession, AMessageBoxNamesItselfAndItsButtons) {
                      "aria-labelledby=\"box-title\" aria-describedby=\"box-text\""),
             std::string::npos);
   EXPECT_NE(box.find("<h2 id=\"box-title\">Help</h2>"), std::string::npos);
-  EXPECT_NE(box.find("id=\"box-default\" class=\"default\" data-default=\"1\" data-escape=\"1\">OK"),
-            std::string::npos);
+  EXPECT_NE(
+      box.find("id=\"box-default\" class=\"default\" data-default=\"1\" data-escape=\"1\">OK"),
+      std::string::npos);
   EXPECT_NE(box.find("data-focus=\"box-default\""), std::string::npos);
   // The sheet under it takes no events until it is answered.
   EXPECT_NE(box.find("<section class=\"sheet\" aria-labelledby=\"sheet-title\" inert>"),
             std::string::npos);
   server.Event(s, {{"dialog", "sheet"}, {"do", "ok"}});
-  const std::string answered = server.Event(s, {{"dialog", "box"}, {"do", "answer"}, {"value", "1"}}).body;
+  const std::string answered =
+      server.Event(s, {{"dialog", "box"}, {"do", "answer"}, {"value", "1"}}).body;
   EXPECT_EQ(answered.find("role=\"alertdialog\""), std::string::npos);
-  EXPECT_NE(answered.find("role=\"tablist\""), std::string::npos) << "the OK sent under the box was ignored";
+  EXPECT_NE(answered.find("role=\"tablist\""), std::string::npos)
+      << "the OK sent under the box was ignored";
 }
 
 }  // namespace

@@ -92,16 +92,17 @@ void WebUi::Dispatch(const EventFields& fields) {
   }
   const int active = sheet_->ActiveIndex();
   auto page = pages_.find(active);
-  if (page != pages_.end() && target == page->second->key()) ApplyControlEvent(*page->second, fields);
+  if (page != pages_.end() && target == page->second->key())
+    ApplyControlEvent(*page->second, fields);
 }
 
 bool WebUi::TypedBytes(const std::string& text, bool multi_line, std::string& bytes) {
   std::string refused;
   if (!Utf8ToLatin1(text, bytes, refused)) {
-    notice_ = ui::MessageRequest(kTitleCharacterRefused,
-                                 ui::FormatMessage(kMsgCharacterRefused,
-                                                   refused.empty() ? "?" : refused),
-                                 ui::Icon::Warning, ui::Buttons::Ok);
+    notice_ =
+        ui::MessageRequest(kTitleCharacterRefused,
+                           ui::FormatMessage(kMsgCharacterRefused, refused.empty() ? "?" : refused),
+                           ui::Icon::Warning, ui::Buttons::Ok);
     return false;
   }
   if (multi_line) {
@@ -121,7 +122,8 @@ void WebUi::ApplyControlEvent(DialogView& view, const EventFields& fields) {
   ui::Dialog& dialog = view.dialog();
   if (Field(fields, "do") == "close") {
     // A window closed with Escape, as its Cancel would close it.
-    if (dialog.IsCreated() && view.key().starts_with("m")) dialog.OnCommand(ui::IDCANCEL, ui::Notify::Clicked);
+    if (dialog.IsCreated() && view.key().starts_with("m"))
+      dialog.OnCommand(ui::IDCANCEL, ui::Notify::Clicked);
     return;
   }
   int id = 0;

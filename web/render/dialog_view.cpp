@@ -75,7 +75,8 @@ std::string ToAreaLines(const std::string& text) {
 
 }  // namespace
 
-DialogView::DialogView(ui::Dialog& dialog, std::string key) : dialog_(dialog), key_(std::move(key)) {
+DialogView::DialogView(ui::Dialog& dialog, std::string key)
+    : dialog_(dialog), key_(std::move(key)) {
   dialog_.SetObserver(this);
 }
 
@@ -173,13 +174,14 @@ std::string DialogView::ControlHtml(const ui::ControlTemplate& t,
       if (t.style & ui::kProgramIcon)
         html += "<span" + common + " class=\"program-icon\" aria-hidden=\"true\"></span>";
       else
-        html += "<span" + common + " class=\"text\">" + HtmlText(WithoutAccessKey(c.text)) +
-                "</span>";
+        html +=
+            "<span" + common + " class=\"text\">" + HtmlText(WithoutAccessKey(c.text)) + "</span>";
       break;
     case ControlKind::Edit: {
       std::string attrs = common + name + " data-kind=\"edit\" spellcheck=\"false\"";
       if (t.style & ui::kReadOnly) attrs += " readonly";
-      if (c.limit > 0 && c.limit >= c.text.size()) attrs += Attr("maxlength", Num(static_cast<long long>(c.limit)));
+      if (c.limit > 0 && c.limit >= c.text.size())
+        attrs += Attr("maxlength", Num(static_cast<long long>(c.limit)));
       if (t.style & ui::kMultiLine) {
         const int rows = t.height > 0 ? std::max(2, t.height / 18) : 4;
         if (!(t.style & ui::kWrapLines)) attrs += " wrap=\"off\"";
@@ -228,9 +230,10 @@ std::string DialogView::ControlHtml(const ui::ControlTemplate& t,
     }
     case ControlKind::ComboBox: {
       html += "<input type=\"text\"" + common + name + " data-kind=\"combo\"" +
-              Attr("list", eid + "-items") + " autocomplete=\"off\"" + Attr("value", HtmlText(c.text)) +
-              "><datalist" + Attr("id", eid + "-items") + ">";
-      for (const std::string& item : c.items) html += "<option" + Attr("value", HtmlText(item)) + ">";
+              Attr("list", eid + "-items") + " autocomplete=\"off\"" +
+              Attr("value", HtmlText(c.text)) + "><datalist" + Attr("id", eid + "-items") + ">";
+      for (const std::string& item : c.items)
+        html += "<option" + Attr("value", HtmlText(item)) + ">";
       html += "</datalist>";
       break;
     }
@@ -274,9 +277,9 @@ std::string DialogView::ListHtml(const ui::ControlTemplate& t, const std::string
             Attr("placeholder", "Filter") + Attr("value", HtmlText(window.filter())) + ">";
   const int count = window.Count(), top = window.Top();
   const int shown = static_cast<int>(window.Shown().size());
-  std::string where = count == 0 ? std::string("No rows")
-                                 : "Rows " + Num(top + 1) + "\xE2\x80\x93" + Num(top + shown) +
-                                       " of " + Num(count);
+  std::string where =
+      count == 0 ? std::string("No rows")
+                 : "Rows " + Num(top + 1) + "\xE2\x80\x93" + Num(top + shown) + " of " + Num(count);
   html += "<span class=\"rows-shown\" aria-live=\"polite\"" + Attr("id", eid + "-where") + ">" +
           where + "</span>";
   if (count > ListWindow::kRowsShown) {

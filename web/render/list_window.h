@@ -39,8 +39,8 @@ class ListWindow {
   bool Passes(const ui::ReportListModel& list, int row) const;
   void Refilter(const ui::ReportListModel& list);
 
-  std::string filter_;       // as typed
-  std::string filter_fold_;  // lower case, for the comparison
+  std::string filter_;        // as typed
+  std::string filter_fold_;   // lower case, for the comparison
   std::vector<int> passing_;  // with a filter: the rows that pass it
   bool stale_ = true;
   int top_ = 0;

@@ -137,9 +137,8 @@ std::string WebUi::DialogBoxHtml(DialogView& view, const char* role_class, bool 
                      (inert ? " inert" : "") + "><div role=\"dialog\" aria-modal=\"" +
                      (std::string(role_class) == "modal" ? "true" : "false") +
                      "\" aria-labelledby=\"" + key + "-title\" class=\"window\" data-dialog=\"" +
-                     key + "\"><h2 id=\"" + key + "-title\">" +
-                     HtmlText(view.dialog().Caption()) + "</h2>\n" + view.ControlsHtml() +
-                     "</div></div>\n";
+                     key + "\"><h2 id=\"" + key + "-title\">" + HtmlText(view.dialog().Caption()) +
+                     "</h2>\n" + view.ControlsHtml() + "</div></div>\n";
   return html;
 }
 
@@ -148,20 +147,23 @@ std::string WebUi::QuestionHtml(const Question& q, const std::string& key, bool 
   const std::vector<ui::Answer> answers = AnswerButtons(r.buttons);
   const ui::Answer default_answer = r.default_answer.value_or(answers.front());
   const ui::Answer escape = EscapeAnswer(r.buttons);
-  std::string html = "<div class=\"backdrop question\"><div role=\"alertdialog\" aria-modal=\"true\" "
-                     "class=\"window\" aria-labelledby=\"" + key + "-title\" aria-describedby=\"" +
-                     key + "-text\" data-dialog=\"" + key + "\"><h2 id=\"" + key + "-title\">" +
-                     HtmlText(r.title) + "</h2>\n<div class=\"message\">";
+  std::string html =
+      "<div class=\"backdrop question\"><div role=\"alertdialog\" aria-modal=\"true\" "
+      "class=\"window\" aria-labelledby=\"" +
+      key + "-title\" aria-describedby=\"" + key + "-text\" data-dialog=\"" + key + "\"><h2 id=\"" +
+      key + "-title\">" + HtmlText(r.title) + "</h2>\n<div class=\"message\">";
   if (const char* icon = IconName(r.icon))
-    html += std::string("<span class=\"icon icon-") + icon + "\" role=\"img\" aria-label=\"" + icon +
-            "\"></span>";
-  html += "<p id=\"" + key + "-text\" class=\"text\">" + (utf8 ? HtmlUtf8(r.text) : HtmlText(MessageLines(r.text))) + "</p></div>";
-  html += "<form class=\"answers\" method=\"post\" action=\"/sheet/event\">" + Hidden("csrf", csrf_) +
-          Hidden("dialog", key) + Hidden("do", "answer");
+    html += std::string("<span class=\"icon icon-") + icon + "\" role=\"img\" aria-label=\"" +
+            icon + "\"></span>";
+  html += "<p id=\"" + key + "-text\" class=\"text\">" +
+          (utf8 ? HtmlUtf8(r.text) : HtmlText(MessageLines(r.text))) + "</p></div>";
+  html += "<form class=\"answers\" method=\"post\" action=\"/sheet/event\">" +
+          Hidden("csrf", csrf_) + Hidden("dialog", key) + Hidden("do", "answer");
   for (ui::Answer a : answers) {
     const int value = static_cast<int>(a);
     html += "<button type=\"submit\" name=\"value\" value=\"" + std::to_string(value) + "\"";
-    if (a == default_answer) html += " id=\"" + key + "-default\" class=\"default\" data-default=\"1\"";
+    if (a == default_answer)
+      html += " id=\"" + key + "-default\" class=\"default\" data-default=\"1\"";
     if (a == escape) html += " data-escape=\"1\"";
     html += std::string(">") + AnswerText(a) + "</button>";
   }

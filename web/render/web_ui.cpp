@@ -130,8 +130,7 @@ int WebUi::RunModal(ui::Dialog& dialog) {
   if (stopping() || (refused_modal_ && refused_modal_(dialog))) return ui::IDCANCEL;
   dialog.Create();
   if (!dialog.Ended()) {
-    modals_.push_back(
-        std::make_unique<DialogView>(dialog, "m" + std::to_string(modals_.size())));
+    modals_.push_back(std::make_unique<DialogView>(dialog, "m" + std::to_string(modals_.size())));
     DialogView* view = modals_.back().get();
     Pump([&] { return dialog.Ended(); });
     modals_.erase(std::find_if(modals_.begin(), modals_.end(),

@@ -117,7 +117,7 @@ class WebUi : public ui::Ui, public ui::SheetObserver {
   std::vector<std::unique_ptr<DialogView>> modals_;
   std::vector<std::unique_ptr<DialogView>> modeless_;
   int modeless_made_ = 0;
-  std::vector<Question*> questions_;      // message boxes waiting, innermost last
+  std::vector<Question*> questions_;          // message boxes waiting, innermost last
   std::optional<ui::MessageRequest> notice_;  // the front end's own notice (no one waits)
   std::string note_;
   bool note_retry_ = false;

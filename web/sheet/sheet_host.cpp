@@ -114,8 +114,8 @@ void SheetHost::Handle(const Session& session, const HttpRequest& request,
   } else if (path == "/sheet/view") {
     r.answer = [reply, tls](const std::string& html) { reply(HtmlResponse(tls, html)); };
   } else {
-    r.answer = [reply, tls, user = session.user, token = session.csrf_token](
-                   const std::string& html) {
+    r.answer = [reply, tls, user = session.user,
+                token = session.csrf_token](const std::string& html) {
       reply(HtmlResponse(tls, SheetDocument(user, token, html)));
     };
   }
