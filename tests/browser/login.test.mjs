@@ -96,14 +96,16 @@ test('the login form without its token is refused', async (t) => {
   assert.equal(response.status(), 403);
 });
 
-test('a login: the page with Log out, the cookie, POSTs without the token refused, Log out',
+test('a login: the sheet with Log out, the cookie, POSTs without the token refused, Log out',
      async (t) => {
   const { context, page } = await freshPage(t);
   await logIn(page, server.origin);
   const logOut = page.getByRole('button', { name: 'Log out' });
   await logOut.waitFor();
   assert.equal(new URL(page.url()).pathname, '/');
-  assert.match(await page.locator('main').textContent(), new RegExp(`Logged in as ${adminName}\\.`));
+  // The sheet, its tabs named by the pages' captions.
+  const tabs = page.getByRole('tablist', { name: 'Tovik Configuration' });
+  await tabs.getByRole('tab', { name: 'User Accounts' }).waitFor();
   await page.screenshot({ path: screenshotPath('home'), fullPage: true });
   const home = await page.reload();
   assertPageHeaders(home.headers());
@@ -121,8 +123,8 @@ test('a login: the page with Log out, the cookie, POSTs without the token refuse
   // Another administrator's session and its token.
   const other = await freshPage(t);
   await logIn(other.page, server.origin);
-  const otherToken = await other.page.locator('input[name="csrf"]').getAttribute('value');
-  const ownToken = await page.locator('input[name="csrf"]').getAttribute('value');
+  const otherToken = await other.page.locator('input[name="csrf"]').first().getAttribute('value');
+  const ownToken = await page.locator('input[name="csrf"]').first().getAttribute('value');
   assert.notEqual(otherToken, ownToken);
   for (const form of [{}, { csrf: '' }, { csrf: 'x' }, { csrf: otherToken }]) {
     const response = await context.request.post(server.origin + '/logout', { form, maxRedirects: 0 });

@@ -1,5 +1,7 @@
 #include "web/server/assets.h"
 
+#include "web/render/sheet_assets.h"
+
 namespace tovik::web {
 namespace {
 
@@ -31,6 +33,12 @@ constexpr Asset kAssets[] = {
 
 const Asset* FindAsset(std::string_view path) {
   for (const Asset& asset : kAssets)
+    if (asset.path == path) return &asset;
+  static const Asset kSheetAssets[] = {
+      {kSheetScriptPath, "text/javascript; charset=utf-8", SheetScript()},
+      {kSheetStylePath, "text/css; charset=utf-8", SheetStyle()},
+  };
+  for (const Asset& asset : kSheetAssets)
     if (asset.path == path) return &asset;
   return nullptr;
 }

@@ -25,7 +25,8 @@ void Say(const std::string& line) {
 
 }  // namespace
 
-int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open) {
+int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open,
+                     const SessionPagesFactory& make_pages) {
   ServerSettings settings;
   std::string error;
   switch (ParseServerOptions(args, settings, error)) {
@@ -61,6 +62,12 @@ int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFa
 
   WebApp app(settings, *authenticator, platform::SystemClock(), Say);
   HttpServer server(settings, app);
+  // Made after the server, so that it goes first: its sheets' answers reach the server.
+  std::unique_ptr<SessionPages> pages;
+  if (make_pages) {
+    pages = make_pages(settings, app, Say);
+    app.SetSessionPages(pages.get());
+  }
   if (!server.Start(error)) {
     Say(error);
     return kFailure;
@@ -74,6 +81,8 @@ int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFa
   Say(std::string("stopping on ") + (signal_number == SIGINT ? "SIGINT" : "SIGTERM") +
       "; open sessions are dropped");
   server.Stop();
+  // Each sheet ends: one waiting on a question is answered No or Cancel and closed with
+  // nothing written; one in the middle of its OK finishes writing first.
   app.sessions().Clear();
   return 0;
 }

@@ -9,6 +9,8 @@
 
 #include "web/auth/authenticator.h"
 #include "web/server/server_settings.h"
+#include "web/server/session_pages.h"
+#include "web/server/web_app.h"
 
 namespace tovik::web {
 
@@ -16,8 +18,13 @@ namespace tovik::web {
 using AuthenticatorFactory =
     std::function<std::unique_ptr<Authenticator>(const ServerSettings&, std::string& error)>;
 
+// The pages of a logged-in session (the sheet), made once the app stands.
+using SessionPagesFactory =
+    std::function<std::unique_ptr<SessionPages>(const ServerSettings&, WebApp&, LogSink)>;
+
 // The exit status: 0 after a stop by signal, 1 when it could not start, 2 for a wrong
-// command line or setting.
-int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open);
+// command line or setting. Without `pages` the page after login shows the base directory.
+int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open,
+                     const SessionPagesFactory& pages = {});
 
 }  // namespace tovik::web

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -39,10 +41,22 @@ class SessionStore {
   std::size_t size();
   // Drops every session (the server stops).
   void Clear();
+  // Whether the session is live, without starting its idle time again.
+  bool Live(const std::string& id);
+  // Drops the sessions that timed out (called from time to time, so that what a session
+  // holds is let go even when no request comes).
+  void Sweep();
+  // Called with the identifier of every session that ends, however it ends (after the
+  // store's own lock is let go). Set before the store is used.
+  void SetEndHandler(std::function<void(const std::string& id)> handler) {
+    on_end_ = std::move(handler);
+  }
 
  private:
   bool Expired(const Session& session, std::int64_t now) const;
-  void DropExpired(std::int64_t now);
+  // The identifiers of the sessions dropped.
+  std::vector<std::string> DropExpired(std::int64_t now);
+  void Ended(const std::vector<std::string>& ids);
 
   platform::Clock& clock_;
   const std::int64_t idle_seconds_;
@@ -50,6 +64,7 @@ class SessionStore {
   const std::size_t max_sessions_;
   std::mutex mutex_;
   std::unordered_map<std::string, Session> sessions_;
+  std::function<void(const std::string& id)> on_end_;
 };
 
 }  // namespace tovik::web

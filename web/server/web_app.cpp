@@ -72,7 +72,33 @@ std::string WebApp::SessionCookieName(bool tls) {
 
 std::string WebApp::LoginCookieName(bool tls) { return tls ? "__Host-tovik_login" : "tovik_login"; }
 
-void WebApp::Handle(HttpRequest request, Reply reply) { reply(Answer(request)); }
+void WebApp::SetSessionPages(SessionPages* pages) {
+  pages_ = pages;
+  sessions_.SetEndHandler([pages](const std::string& id) { pages->SessionEnded(id); });
+}
+
+void WebApp::Handle(HttpRequest request, Reply reply) {
+  if (pages_ && HandleSessionPage(request, reply)) return;
+  reply(Answer(request));
+}
+
+bool WebApp::HandleSessionPage(const HttpRequest& request, Reply& reply) {
+  const bool tls = request.secure;
+  const std::string_view path = request.Path();
+  const bool get = path == "/" || path == "/sheet" || path == "/sheet/view";
+  if (!get && path != "/sheet/event") return false;
+  if (get != (request.method == "GET")) {
+    reply(MethodNotAllowed(tls, get ? "GET" : "POST"));
+    return true;
+  }
+  std::optional<Session> session = get ? CurrentSession(request) : SessionOfPost(request);
+  if (!session) {
+    reply(get ? Redirect(tls, "/login") : StatusPage(403, tls));
+    return true;
+  }
+  pages_->Handle(*session, request, std::move(reply));
+  return true;
+}
 
 HttpResponse WebApp::Answer(const HttpRequest& request) {
   const bool tls = request.secure;

@@ -1,7 +1,7 @@
 // The rules over every request: which paths exist and with which methods, logging in
 // and out, the session cookie, the form tokens on every POST, the standard headers.
-// The pages of the sheet join here later; for now the page after login shows the base
-// directory.
+// With session pages set, "/" and "/sheet..." are theirs (the sheet); without, the page
+// after login shows the base directory.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include "web/server/pending_logins.h"
 #include "web/server/request_handler.h"
 #include "web/server/server_settings.h"
+#include "web/server/session_pages.h"
 #include "web/server/session_store.h"
 
 namespace tovik::web {
@@ -29,6 +30,8 @@ class WebApp : public RequestHandler {
   HttpResponse Answer(const HttpRequest& request);
 
   SessionStore& sessions() { return sessions_; }
+  // The sheet's pages; set before the first request, kept alive while the app serves.
+  void SetSessionPages(SessionPages* pages);
 
   // The cookie names: with the __Host- prefix under TLS.
   static std::string SessionCookieName(bool tls);
@@ -48,6 +51,8 @@ class WebApp : public RequestHandler {
   bool ValidLoginToken(const std::string& token) const;
   HttpResponse LoginPageResponse(const HttpRequest& request, LoginPage page, int status);
   HttpResponse Page(bool tls, int status, std::string html);
+  // A request for the session pages; false when it is none of theirs.
+  bool HandleSessionPage(const HttpRequest& request, Reply& reply);
 
   const ServerSettings settings_;
   Authenticator& authenticator_;
@@ -55,6 +60,7 @@ class WebApp : public RequestHandler {
   PendingLogins pending_;
   const std::string login_key_;  // signs the login form's tokens
   LogSink log_;
+  SessionPages* pages_ = nullptr;
 };
 
 // A name or address as it may stand in a log line: control bytes escaped, cut short.
