@@ -751,6 +751,7 @@ void DialogRenderer::ListSelectionChanged(int id) {
 void DialogRenderer::EnsureVisible(int id, int row) {
   Item* item = Find(id);
   if (!item || !item->table || row < 0 || row >= dialog_.Ctl(id).list.RowCount()) return;
+  ApplyingScope scope(applying_);
   item->table->Show({row});
   const int v = item->table->ViewRow(row);
   if (v >= 0) item->view->scrollTo(item->table->index(v, 0));
