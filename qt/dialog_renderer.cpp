@@ -508,6 +508,9 @@ void DialogRenderer::SetListsMakeRoomForFilters(bool make_room) {
     item->widget->setMinimumHeight(std::max(item->list_min_height - box, 0));
     if (item->list_max_height < QWIDGETSIZE_MAX)
       item->widget->setMaximumHeight(std::max(item->list_max_height - box, 0));
+    // The layouts around answer with the new sizes at once, not after the event loop.
+    for (QWidget* w = item->holder; w; w = w->isWindow() ? nullptr : w->parentWidget())
+      if (w->layout()) w->layout()->invalidate();
   }
 }
 

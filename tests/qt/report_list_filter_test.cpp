@@ -242,6 +242,34 @@ TEST_F(ReportListFilter, RowsThePageAddsRemovesAndChanges) {
   EXPECT_EQ(list().Text(1), "cy");
 }
 
+// Making room for the box: the box and the list take the list's own height.
+TEST(ReportListFilterRoom, ListGivesUpTheBoxsHeight) {
+  ui::DialogTemplate t;
+  t.controls = {ui::ReportList(1).Height(120), ui::ReportList(2, ui::kStretch).Height(150)};
+  ui::Dialog dialog(t);
+  ui::ScriptedUi scripted;
+  dialog.Attach(scripted);
+  dialog.Create();
+  tovik::DialogRenderer renderer(dialog, nullptr);
+  QWidget* fixed = renderer.WidgetFor(1);
+  QWidget* stretching = renderer.WidgetFor(2);
+  QWidget* fixed_holder = fixed->parentWidget();
+  EXPECT_EQ(fixed_holder, renderer.FilterFor(1)->parentWidget());
+  EXPECT_EQ(fixed->minimumHeight(), 120);
+  EXPECT_GT(fixed_holder->minimumSizeHint().height(), 120);
+
+  renderer.SetListsMakeRoomForFilters(true);
+  EXPECT_EQ(fixed_holder->minimumSizeHint().height(), 120);
+  EXPECT_EQ(fixed_holder->sizeHint().height(), 120);
+  EXPECT_EQ(stretching->parentWidget()->minimumSizeHint().height(), 150);
+  EXPECT_LT(fixed->maximumHeight(), 120);
+
+  renderer.SetListsMakeRoomForFilters(false);
+  EXPECT_EQ(fixed->minimumHeight(), 120);
+  EXPECT_EQ(fixed->maximumHeight(), 120);
+  EXPECT_EQ(stretching->minimumHeight(), 150);
+}
+
 TEST_F(ReportListFilter, KeepsTheColumnsWidths) {
   view->header()->resizeSection(0, 170);
   Type("o");
