@@ -1,5 +1,5 @@
 // The User Accounts page with its list filtered: a click on a shown row, Set, Remove and
-// Add act on the accounts the user sees, and OK writes them.
+// Add act on the accounts the user sees, and OK writes them. A screenshot of it.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -16,6 +16,7 @@
 #include "qt/application.h"
 #include "qt/dialog_renderer.h"
 #include "qt/qt_ui.h"
+#include "qt/screenshot.h"
 #include "qt/sheet_window.h"
 #include "tests/support/admin_fixture.h"
 
@@ -103,6 +104,7 @@ TEST(AccountsFilterQt, SetRemoveAndAddActOnTheRowsShown) {
     ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(view->selectionModel()->selectedRows().front().data().toString(), "aaron");
     EXPECT_EQ(list.SelectedRows(), std::vector<int>{list.FindText("aaron")});
+    tovik::SaveScreenshot(&w->window(), "admin_accounts_filtered");
 
     filter->clear();
     EXPECT_EQ(view->model()->rowCount(), 40);
