@@ -504,7 +504,8 @@ void DialogRenderer::User(int id, const std::function<void()>& call) {
 void DialogRenderer::SetListsMakeRoomForFilters(bool make_room) {
   for (auto& [id, item] : items_) {
     if (!item->holder) continue;
-    const int box = make_room ? item->filter->sizeHint().height() + item->holder->layout()->spacing() : 0;
+    const int box =
+        make_room ? item->filter->sizeHint().height() + item->holder->layout()->spacing() : 0;
     item->widget->setMinimumHeight(std::max(item->list_min_height - box, 0));
     if (item->list_max_height < QWIDGETSIZE_MAX)
       item->widget->setMaximumHeight(std::max(item->list_max_height - box, 0));
@@ -698,16 +699,19 @@ void DialogRenderer::SyncSelectionRows(Item& item, int first, int last) {
 // are, and nothing is reported to the page.
 void DialogRenderer::ApplyFilter(Item& item, const QString& text) {
   ApplyingScope scope(applying_);
-  const bool single_byte = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+  const bool single_byte =
+      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
   RowFilter filter = single_byte ? RowFilter(ToBytes(text)) : RowFilter::NoRow();
   // Resetting the model resets the header: the columns keep the widths they had.
   auto* tree = qobject_cast<QTreeView*>(item.view);
   std::vector<int> widths;
   if (tree)
-    for (int c = 0; c < tree->header()->count(); ++c) widths.push_back(tree->header()->sectionSize(c));
+    for (int c = 0; c < tree->header()->count(); ++c)
+      widths.push_back(tree->header()->sectionSize(c));
   item.table->SetFilter(std::move(filter));
   if (tree)
-    for (int c = 0; c < static_cast<int>(widths.size()); ++c) tree->header()->resizeSection(c, widths[c]);
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c)
+      tree->header()->resizeSection(c, widths[c]);
   SyncSelection(item);
   QModelIndex current = item.view->selectionModel()->currentIndex();
   if (current.isValid()) item.view->scrollTo(current);

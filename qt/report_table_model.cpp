@@ -19,7 +19,8 @@ int ReportTableModel::ListColumns() const {
 
 int ReportTableModel::LowerView(int list_row) const {
   if (!Filtered()) return std::clamp(list_row, 0, rows_);
-  return static_cast<int>(std::lower_bound(shown_.begin(), shown_.end(), list_row) - shown_.begin());
+  return static_cast<int>(std::lower_bound(shown_.begin(), shown_.end(), list_row) -
+                          shown_.begin());
 }
 
 int ReportTableModel::ListRow(int view_row) const {

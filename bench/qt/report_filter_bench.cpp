@@ -73,7 +73,9 @@ void Change(benchmark::State& state, const char* before, const char* after) {
 }
 
 void BM_FilterFindsOneAccount(benchmark::State& state) { Change(state, "", "user42424"); }
-void BM_FilterTypesOneMoreCharacter(benchmark::State& state) { Change(state, "user4242", "user42424"); }
+void BM_FilterTypesOneMoreCharacter(benchmark::State& state) {
+  Change(state, "user4242", "user42424");
+}
 void BM_FilterFindsManyAccounts(benchmark::State& state) { Change(state, "", "number 5"); }
 void BM_FilterClearedShowsAll(benchmark::State& state) { Change(state, "user42424", ""); }
 void BM_FilterFirstCharacter(benchmark::State& state) { Change(state, "", "u"); }

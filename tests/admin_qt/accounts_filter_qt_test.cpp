@@ -50,8 +50,8 @@ TEST(AccountsFilterQt, SetRemoveAndAddActOnTheRowsShown) {
   std::string users = "[UserNames]\r\n";
   for (int i = 1; i <= 40; ++i) {
     std::string n = std::to_string(i);
-    users += "EMailName" + n + "=user" + n + "\r\nFullName" + n + "=User " + n + "\r\nDirectory" + n +
-             "=U" + n + "\r\n";
+    users += "EMailName" + n + "=user" + n + "\r\nFullName" + n + "=User " + n + "\r\nDirectory" +
+             n + "=U" + n + "\r\n";
   }
   f.WriteConfig("USERS.DAT", users);
 
@@ -113,7 +113,8 @@ TEST(AccountsFilterQt, SetRemoveAndAddActOnTheRowsShown) {
   EXPECT_TRUE(app.Run());
 
   std::map<std::string, std::string> written;
-  for (const tovik::UserAccount& a : tovik::ParseUsersFile(f.ReadConfig("USERS.DAT"), nullptr).accounts)
+  for (const tovik::UserAccount& a :
+       tovik::ParseUsersFile(f.ReadConfig("USERS.DAT"), nullptr).accounts)
     written[a.login_name] = a.full_name;
   EXPECT_EQ(written.size(), 40u);
   EXPECT_EQ(written.count("user31"), 0u);

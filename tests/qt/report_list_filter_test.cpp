@@ -27,16 +27,10 @@ TEST(RowFilter, MatchesAPartOfACellIgnoringAsciiCase) {
     const char* cell;
     bool holds;
   } cases[] = {
-      {"", "anything", true},
-      {"", "", true},
-      {"smi", "j.smith", true},
-      {"SMI", "j.smith", true},
-      {"smi", "J.SMITH", true},
-      {"j.smith", "j.smith", true},
-      {"smith", "smit", false},
-      {"th", "j.smith", true},
-      {"x", "j.smith", false},
-      {"\xe9", "Ren\xe9", true},    // other bytes match as they are
+      {"", "anything", true},     {"", "", true},           {"smi", "j.smith", true},
+      {"SMI", "j.smith", true},   {"smi", "J.SMITH", true}, {"j.smith", "j.smith", true},
+      {"smith", "smit", false},   {"th", "j.smith", true},  {"x", "j.smith", false},
+      {"\xe9", "Ren\xe9", true},   // other bytes match as they are
       {"\xe9", "REN\xc9", false},  // ... and have no case
       {"ab", "aab", true},
   };
@@ -119,7 +113,7 @@ TEST_F(ReportListFilter, ShowsTheRowsHoldingTheTextInAnyColumn) {
       {"", {"alice", "bob", "carol"}},
       {"o", {"bob", "carol"}},
       {"BOB", {"bob"}},
-      {"cole", {"carol"}},       // the second column
+      {"cole", {"carol"}},  // the second column
       {"archer", {"alice"}},
       {"a", {"alice", "bob", "carol"}},
       {"zzz", {}},
@@ -194,8 +188,14 @@ TEST_F(ReportListFilter, RowsThePageAddsRemovesAndChanges) {
     Names shown;
     Names selected;
   } steps[] = {
-      {"added, matching", [](ui::ReportListModel& l) { l.InsertSorted("barbara"); }, {"barbara", "bob"}, {}},
-      {"added, not matching", [](ui::ReportListModel& l) { l.InsertSorted("dave"); }, {"barbara", "bob"}, {}},
+      {"added, matching",
+       [](ui::ReportListModel& l) { l.InsertSorted("barbara"); },
+       {"barbara", "bob"},
+       {}},
+      {"added, not matching",
+       [](ui::ReportListModel& l) { l.InsertSorted("dave"); },
+       {"barbara", "bob"},
+       {}},
       // An Add of the page: its new row is scrolled into view and selected.
       {"added and selected",
        [](ui::ReportListModel& l) {
@@ -210,18 +210,28 @@ TEST_F(ReportListFilter, RowsThePageAddsRemovesAndChanges) {
        [](ui::ReportListModel& l) { l.DeleteRow(l.FindText("alice")); },
        {"aaron", "barbara", "bob"},
        {"aaron"}},
-      {"removed, shown", [](ui::ReportListModel& l) { l.DeleteRow(l.FindText("barbara")); }, {"aaron", "bob"}, {"aaron"}},
-      {"changed to match", [](ui::ReportListModel& l) { l.SetText(l.FindText("dave"), 1, "Dave Brown"); },
-       {"aaron", "bob", "dave"}, {"aaron"}},
+      {"removed, shown",
+       [](ui::ReportListModel& l) { l.DeleteRow(l.FindText("barbara")); },
+       {"aaron", "bob"},
+       {"aaron"}},
+      {"changed to match",
+       [](ui::ReportListModel& l) { l.SetText(l.FindText("dave"), 1, "Dave Brown"); },
+       {"aaron", "bob", "dave"},
+       {"aaron"}},
       {"changed, no longer matching, stays",
-       [](ui::ReportListModel& l) { l.SetText(l.FindText("bob"), 1, "Rick"); l.SetText(l.FindText("bob"), 0, "rick"); },
-       {"aaron", "rick", "dave"}, {"aaron"}},
+       [](ui::ReportListModel& l) {
+         l.SetText(l.FindText("bob"), 1, "Rick");
+         l.SetText(l.FindText("bob"), 0, "rick");
+       },
+       {"aaron", "rick", "dave"},
+       {"aaron"}},
       {"all deleted and read again",
        [](ui::ReportListModel& l) {
          l.DeleteAll();
          l.AppendRows({{"ben", "Ben"}, {"cy", "Cy"}, {"deb", "Deb"}});
        },
-       {"ben", "deb"}, {}},
+       {"ben", "deb"},
+       {}},
   };
   for (const auto& s : steps) {
     s.change(list());
@@ -229,8 +239,10 @@ TEST_F(ReportListFilter, RowsThePageAddsRemovesAndChanges) {
     EXPECT_EQ(ViewSelection(), s.selected) << s.what;
     // Every shown row is the list's row of that name.
     for (int v = 0; v < view->model()->rowCount(); ++v) {
-      const int r = list().FindExactText(view->model()->index(v, 0).data().toString().toStdString());
-      EXPECT_EQ(view->model()->index(v, 1).data().toString().toStdString(), list().Text(r, 1)) << s.what;
+      const int r =
+          list().FindExactText(view->model()->index(v, 0).data().toString().toStdString());
+      EXPECT_EQ(view->model()->index(v, 1).data().toString().toStdString(), list().Text(r, 1))
+          << s.what;
     }
   }
   // Remove of the page after a click on a filtered row removes that account.
@@ -280,7 +292,8 @@ TEST_F(ReportListFilter, KeepsTheColumnsWidths) {
 
 TEST_F(ReportListFilter, FiltersAHundredThousandRows) {
   std::vector<std::vector<std::string>> rows;
-  for (int i = 0; i < 100000; ++i) rows.push_back({"user" + std::to_string(i), "Holder " + std::to_string(i)});
+  for (int i = 0; i < 100000; ++i)
+    rows.push_back({"user" + std::to_string(i), "Holder " + std::to_string(i)});
   list().AppendRows(std::move(rows));
   Type("user9999");  // user9999 and user99990 .. user99999
   EXPECT_EQ(view->model()->rowCount(), 11);
