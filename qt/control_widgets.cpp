@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "qt/text_bytes.h"
 
@@ -150,6 +151,26 @@ bool FillsWidth(const ui::ControlTemplate& t) {
     default:
       return false;
   }
+}
+
+QLineEdit* CreateFilterBox(const ui::ControlTemplate& t, QWidget* parent) {
+  auto* box = new QLineEdit(parent);
+  box->setAccessibleName(kFilterBoxName);
+  box->setPlaceholderText(kFilterBoxName);
+  box->setClearButtonEnabled(true);
+  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  box->setObjectName(QString("filter_%1").arg(t.id));
+  return box;
+}
+
+QWidget* PutFilterAbove(QLineEdit* filter, QWidget* list) {
+  auto* holder = new QWidget(list->parentWidget());
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(filter);
+  column->addWidget(list, 1);
+  holder->setSizePolicy(list->sizePolicy());
+  return holder;
 }
 
 QWidget* CreateControlWidget(const ui::ControlTemplate& t, QWidget* parent) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QLineEdit>
 #include <QListView>
 #include <QTreeView>
 #include <QWidget>
@@ -47,6 +48,14 @@ using ListBoxView = ClickReportingView<QListView>;
 QIcon ProgramIcon(const QWidget* widget);
 
 QWidget* CreateControlWidget(const ui::ControlTemplate& t, QWidget* parent);
+
+// The filter box above a report list: its accessible name and placeholder text.
+inline constexpr const char* kFilterBoxName = "Filter";
+// The filter box of the report list `t`, and the widget that holds it above the list,
+// in the list's place and with the list's size policy. The list gives up the box's
+// height, so the page keeps its size.
+QLineEdit* CreateFilterBox(const ui::ControlTemplate& t, QWidget* parent);
+QWidget* PutFilterAbove(QLineEdit* filter, QWidget* list);
 
 // Fields take a label before them; lists and multi-line edits are tall.
 bool IsField(const ui::ControlTemplate& t);

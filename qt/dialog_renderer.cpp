@@ -39,12 +39,16 @@ struct DialogRenderer::Item {
   QWidget* widget = nullptr;
   QLabel* label = nullptr;   // the template's label, before the field
   QLabel* suffix = nullptr;  // the template's suffix, after the field
+  QLineEdit* filter = nullptr;  // a report list's filter box
+  QWidget* holder = nullptr;    // what stands in the list's place: the box and the list
+  int list_min_height = 0, list_max_height = 0;  // the list's own, from its template
   ReportTableModel* table = nullptr;
   QAbstractItemView* view = nullptr;
   Unit* unit = nullptr;
   bool mouse_down = false;
   int id() const { return tmpl->id; }
   ControlKind kind() const { return tmpl->kind; }
+  QWidget* Placed() const { return holder ? holder : widget; }
 };
 
 // One place in a row: a control, or several controls stacked on the same place.
@@ -56,7 +60,7 @@ struct DialogRenderer::Unit {
 
   bool stacked() const { return members.size() > 1; }
   const ui::ControlTemplate& tmpl() const { return *members.front()->tmpl; }
-  QWidget* Field() const { return stacked() ? fields : members.front()->widget; }
+  QWidget* Field() const { return stacked() ? fields : members.front()->Placed(); }
   QWidget* Label() const { return stacked() ? static_cast<QWidget*>(labels) : members.front()->label; }
   QWidget* Suffix() const {
     return stacked() ? static_cast<QWidget*>(suffixes) : members.front()->suffix;
@@ -206,6 +210,11 @@ QLabel* DialogRenderer::SuffixFor(int id) const {
   return item ? item->suffix : nullptr;
 }
 
+QLineEdit* DialogRenderer::FilterFor(int id) const {
+  const Item* item = Find(id);
+  return item ? item->filter : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // Building
 
@@ -240,6 +249,12 @@ void DialogRenderer::Build(QWidget* parent) {
                                          t.kind == ControlKind::ListBox, item->view);
       item->view->setModel(item->table);
       if (auto* list = qobject_cast<QListView*>(item->view)) list->setModelColumn(0);
+    }
+    if (t.kind == ControlKind::ReportList) {
+      item->filter = CreateFilterBox(t, frame.container);
+      item->holder = PutFilterAbove(item->filter, item->widget);
+      item->list_min_height = item->widget->minimumHeight();
+      item->list_max_height = item->widget->maximumHeight();
     }
 
     // Its place: shared with the control before, on that control's row, or a new row.
@@ -281,7 +296,7 @@ void DialogRenderer::Build(QWidget* parent) {
   // Stacked controls share one stack per column.
   for (auto& unit : units_) {
     if (!unit->stacked()) continue;
-    QWidget* parent = unit->members.front()->widget->parentWidget();
+    QWidget* parent = unit->members.front()->Placed()->parentWidget();
     unit->fields = new QStackedWidget(parent);
     bool any_label = false, any_suffix = false;
     for (Item* m : unit->members) {
@@ -291,7 +306,7 @@ void DialogRenderer::Build(QWidget* parent) {
     if (any_label) unit->labels = new QStackedWidget(parent);
     if (any_suffix) unit->suffixes = new QStackedWidget(parent);
     for (Item* m : unit->members) {
-      unit->fields->addWidget(m->widget);
+      unit->fields->addWidget(m->Placed());
       if (unit->labels) unit->labels->addWidget(m->label ? m->label : new QWidget(parent));
       if (unit->suffixes) unit->suffixes->addWidget(m->suffix ? m->suffix : new QWidget(parent));
     }
@@ -325,12 +340,14 @@ void DialogRenderer::Build(QWidget* parent) {
   for (Item* item : order) Connect(*item);
   BuildSystemMenu(*frames[0].grid);
 
-  // Tab order is template order.
+  // Tab order is template order; a filter box comes before its list.
   QWidget* previous = nullptr;
   for (Item* item : order) {
-    if (!(item->widget->focusPolicy() & Qt::TabFocus)) continue;
-    if (previous) QWidget::setTabOrder(previous, item->widget);
-    previous = item->widget;
+    for (QWidget* w : {static_cast<QWidget*>(item->filter), item->widget}) {
+      if (!w || !(w->focusPolicy() & Qt::TabFocus)) continue;
+      if (previous) QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
   }
 }
 
@@ -476,6 +493,10 @@ void DialogRenderer::Connect(Item& item) {
               });
       connect(item.view, &QAbstractItemView::doubleClicked, this,
               [this, id] { User(id, [&] { dialog_.UserDoubleClick(id); }); });
+      if (p->filter) {
+        connect(p->filter, &QLineEdit::textChanged, this,
+                [this, p](const QString& text) { ApplyFilter(*p, text); });
+      }
       auto press = [p] { p->mouse_down = true; };
       auto release = [this, p] {
         if (!p->mouse_down) return;
@@ -499,7 +520,7 @@ void DialogRenderer::Connect(Item& item) {
 void DialogRenderer::ReportSelection(Item& item, bool mouse_click) {
   std::vector<int> rows;
   for (const QModelIndex& index : item.view->selectionModel()->selectedRows())
-    rows.push_back(index.row());
+    rows.push_back(item.table->ListRow(index.row()));
   std::sort(rows.begin(), rows.end());
   const int id = item.id();
   if (item.kind() == ControlKind::ReportList) {
@@ -517,6 +538,20 @@ void DialogRenderer::User(int id, const std::function<void()>& call) {
   call();
   if (alive.expired() || !dialog_.IsCreated()) return;
   SyncControl(id);
+}
+
+void DialogRenderer::SetListsMakeRoomForFilters(bool make_room) {
+  for (auto& [id, item] : items_) {
+    if (!item->holder) continue;
+    const int box =
+        make_room ? item->filter->sizeHint().height() + item->holder->layout()->spacing() : 0;
+    item->widget->setMinimumHeight(std::max(item->list_min_height - box, 0));
+    if (item->list_max_height < QWIDGETSIZE_MAX)
+      item->widget->setMaximumHeight(std::max(item->list_max_height - box, 0));
+    // The layouts around answer with the new sizes at once, not after the event loop.
+    for (QWidget* w = item->holder; w; w = w->isWindow() ? nullptr : w->parentWidget())
+      if (w->layout()) w->layout()->invalidate();
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -545,6 +580,7 @@ void DialogRenderer::SyncControl(int id) {
   ApplyingScope scope(applying_);
   SyncVisibility(*item);
   if (item->kind() != ControlKind::GroupBox) item->widget->setEnabled(c.enabled);
+  if (item->filter) item->filter->setEnabled(c.enabled);
   if (item->label) SetLabelText(item->label, item->tmpl->label);
   if (item->suffix) SetLabelText(item->suffix, item->tmpl->suffix);
 
@@ -622,6 +658,7 @@ void DialogRenderer::SyncVisibility(Item& item) {
   if (item.unit && item.unit->stacked()) return SyncStack(*item.unit);
   bool visible = !(item.tmpl->style & ui::kHidden) && dialog_.Ctl(item.id()).visible;
   item.widget->setVisible(visible);
+  if (item.holder) item.holder->setVisible(visible);
   if (item.label) item.label->setVisible(visible);
   if (item.suffix) item.suffix->setVisible(visible);
 }
@@ -651,38 +688,74 @@ void DialogRenderer::SyncSelection(Item& item) {
   ApplyingScope scope(applying_);
   const ui::ReportListModel& list = dialog_.Ctl(item.id()).list;
   ReportTableModel* model = item.table;
+  if (model->Filtered()) model->Show(list.SelectedRows());
   const int last_column = model->columnCount() - 1;
+  auto selected = [&](int view_row) {
+    int r = model->ListRow(view_row);
+    return r >= 0 && r < list.RowCount() && list.IsSelected(r);
+  };
   QItemSelection selection;
-  const int n = std::min(list.RowCount(), model->rowCount());
-  for (int r = 0; r < n;) {
-    if (!list.IsSelected(r)) {
-      ++r;
+  const int n = model->rowCount();
+  for (int v = 0; v < n;) {
+    if (!selected(v)) {
+      ++v;
       continue;
     }
-    int end = r;
-    while (end + 1 < n && list.IsSelected(end + 1)) ++end;
-    selection.select(model->index(r, 0), model->index(end, last_column));
-    r = end + 1;
+    int end = v;
+    while (end + 1 < n && selected(end + 1)) ++end;
+    selection.select(model->index(v, 0), model->index(end, last_column));
+    v = end + 1;
   }
   QItemSelectionModel* sm = item.view->selectionModel();
   sm->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  int focused = list.FocusedRow();
-  if (focused >= 0 && focused < n)
-    sm->setCurrentIndex(model->index(focused, 0), QItemSelectionModel::NoUpdate);
+  int focused = model->ViewRow(list.FocusedRow());
+  if (focused >= 0) sm->setCurrentIndex(model->index(focused, 0), QItemSelectionModel::NoUpdate);
 }
 
 void DialogRenderer::SyncSelectionRows(Item& item, int first, int last) {
   ApplyingScope scope(applying_);
   const ui::ReportListModel& list = dialog_.Ctl(item.id()).list;
   QItemSelectionModel* sm = item.view->selectionModel();
-  last = std::min(last, std::min(list.RowCount(), item.table->rowCount()) - 1);
-  for (int r = std::max(first, 0); r <= last; ++r) {
+  ReportTableModel* model = item.table;
+  first = std::max(first, 0);
+  last = std::min(last, list.RowCount() - 1);
+  if (model->Filtered()) {
+    std::vector<int> hidden_selected;
+    for (int r = first; r <= last; ++r)
+      if (list.IsSelected(r) && model->ViewRow(r) < 0) hidden_selected.push_back(r);
+    model->Show(hidden_selected);
+  }
+  for (int r = first; r <= last; ++r) {
+    const int v = model->ViewRow(r);
+    if (v < 0) continue;
     bool want = list.IsSelected(r);
-    if (sm->isRowSelected(r, {}) == want) continue;
+    if (sm->isRowSelected(v, {}) == want) continue;
     auto flags = (want ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                  QItemSelectionModel::Rows;
-    sm->select(item.table->index(r, 0), flags);
+    sm->select(model->index(v, 0), flags);
   }
+}
+
+// The filter is the view's alone: the list, its selection and the page are left as they
+// are, and nothing is reported to the page.
+void DialogRenderer::ApplyFilter(Item& item, const QString& text) {
+  ApplyingScope scope(applying_);
+  const bool single_byte =
+      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+  RowFilter filter = single_byte ? RowFilter(ToBytes(text)) : RowFilter::NoRow();
+  // Resetting the model resets the header: the columns keep the widths they had.
+  auto* tree = qobject_cast<QTreeView*>(item.view);
+  std::vector<int> widths;
+  if (tree)
+    for (int c = 0; c < tree->header()->count(); ++c)
+      widths.push_back(tree->header()->sectionSize(c));
+  item.table->SetFilter(std::move(filter));
+  if (tree)
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c)
+      tree->header()->resizeSection(c, widths[c]);
+  SyncSelection(item);
+  QModelIndex current = item.view->selectionModel()->currentIndex();
+  if (current.isValid()) item.view->scrollTo(current);
 }
 
 void DialogRenderer::ControlChanged(int id) { SyncControl(id); }
@@ -725,8 +798,11 @@ void DialogRenderer::ListSelectionChanged(int id) {
 
 void DialogRenderer::EnsureVisible(int id, int row) {
   Item* item = Find(id);
-  if (!item || !item->table || row < 0 || row >= item->table->rowCount()) return;
-  item->view->scrollTo(item->table->index(row, 0));
+  if (!item || !item->table || row < 0 || row >= dialog_.Ctl(id).list.RowCount()) return;
+  ApplyingScope scope(applying_);
+  item->table->Show({row});
+  const int v = item->table->ViewRow(row);
+  if (v >= 0) item->view->scrollTo(item->table->index(v, 0));
 }
 
 void DialogRenderer::FocusRequested(int id) {

@@ -17,6 +17,7 @@
 
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QStackedWidget;
 
 namespace tovik {
@@ -36,8 +37,14 @@ class DialogRenderer : public QObject, public ui::DialogObserver {
   QWidget* WidgetFor(int id) const;
   QLabel* LabelFor(int id) const;
   QLabel* SuffixFor(int id) const;
+  // The filter box above a report list; nullptr for other controls.
+  QLineEdit* FilterFor(int id) const;
   // Called when the model ends the dialog (a window closes itself there).
   void SetEndedHandler(std::function<void(int)> handler) { on_ended_ = std::move(handler); }
+
+  // Whether report lists give up the height of their filter boxes, so that the boxes
+  // leave the dialog as tall as it was without them.
+  void SetListsMakeRoomForFilters(bool make_room);
 
   // Applies the model's whole state to the widgets.
   void SyncAll();
@@ -70,6 +77,7 @@ class DialogRenderer : public QObject, public ui::DialogObserver {
   void SyncColumns(Item& item);
   void SyncSelection(Item& item);
   void SyncSelectionRows(Item& item, int first, int last);
+  void ApplyFilter(Item& item, const QString& text);
   void SyncStack(Unit& unit);
   void SetLabelText(QLabel* label, const std::string& text);
   void ReportSelection(Item& item, bool mouse_click);

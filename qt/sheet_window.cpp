@@ -92,15 +92,16 @@ QScrollArea* SheetWindow::PageArea(int index) const {
 }
 
 void SheetWindow::FitInto(const QRect& available) {
+  const int max_w = std::min(kMaxSheetWidth, available.width());
+  const int max_h = std::min(kMaxSheetHeight, available.height());
+  MakeRoomForFilters(max_h);
+
   // What the pages would take unscrolled, and what the window adds around a page.
   QSize page_need(0, 0), area_hint(0, 0);
   for (QWidget* page : pages_) page_need = page_need.expandedTo(page->sizeHint());
   for (QScrollArea* area : areas_) area_hint = area_hint.expandedTo(area->sizeHint());
   QSize around = (window_->sizeHint() - area_hint).expandedTo(QSize(0, 0));
   const int bar = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-
-  const int max_w = std::min(kMaxSheetWidth, available.width());
-  const int max_h = std::min(kMaxSheetHeight, available.height());
   int h = std::min(max_h, around.height() + page_need.height());
   // A page that scrolls down needs room for its scroll bar beside it.
   bool scrolls = around.height() + page_need.height() > h;
@@ -114,6 +115,17 @@ void SheetWindow::FitInto(const QRect& available) {
   int x = available.x() + std::max(0, (available.width() - frame.width()) / 2);
   int y = available.y() + std::max(0, (available.height() - frame.height()) / 2);
   window_->move(x, y);
+}
+
+void SheetWindow::MakeRoomForFilters(int max_height) {
+  for (auto& renderer : renderers_)
+    if (renderer) renderer->SetListsMakeRoomForFilters(false);
+  QSize area_hint(0, 0);
+  for (QScrollArea* area : areas_) area_hint = area_hint.expandedTo(area->sizeHint());
+  const int room = max_height - std::max(window_->sizeHint().height() - area_hint.height(), 0);
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (renderers_[i] && pages_[i]->minimumSizeHint().height() > room)
+      renderers_[i]->SetListsMakeRoomForFilters(true);
 }
 
 void SheetWindow::ShowTab(int index) {

@@ -56,6 +56,9 @@ class SheetWindow : public ui::SheetObserver {
 
  private:
   void ShowTab(int index);
+  // A page taller than `max_height` leaves with its report lists (its layout) give up
+  // the height of their filter boxes: the boxes never make a page scroll.
+  void MakeRoomForFilters(int max_height);
 
   ui::PropertySheet& sheet_;
   std::unique_ptr<ModelWindow> window_;

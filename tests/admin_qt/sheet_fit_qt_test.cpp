@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -111,6 +112,34 @@ TEST_F(SheetOnSmallScreen, FitsAndEveryPageIsReachable) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     QScrollArea* first = w.PageArea(0);
     EXPECT_GE(2 * first->widget()->sizeHint().height(), first->viewport()->height());
+  });
+}
+
+// The lists' filter boxes make no page scroll: the pages that fit the window without
+// them fit it with them (their lists give up the boxes' height), and a page with room to
+// spare keeps its lists' own height.
+TEST_F(SheetOnSmallScreen, FilterBoxesMakeNoPageScroll) {
+  Run([&](tovik::SheetWindow& w) {
+    QTabBar* bar = w.tabs()->tabBar();
+    for (int i = 0; i < w.tabs()->count(); ++i) {
+      const std::string caption = w.tabs()->tabText(i).toStdString();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+      QCoreApplication::processEvents();
+      QScrollArea* area = w.PageArea(i);
+      const int need = area->widget()->minimumSizeHint().height();
+      if (caption == "AutoCC" || caption == "Auto Response" || caption == "Aliasing") {
+        EXPECT_LE(need, area->viewport()->height()) << caption;
+      }
+      for (const ui::ControlTemplate& t : w.sheet().Page(i).Template().controls) {
+        if (t.kind != ui::ControlKind::ReportList) continue;
+        QLineEdit* filter = w.RendererFor(i)->FilterFor(t.id);
+        ASSERT_NE(filter, nullptr) << caption << " " << t.id;
+        EXPECT_EQ(filter->accessibleName(), "Filter");
+        if (caption == "Aliasing") {
+          EXPECT_EQ(w.RendererFor(i)->WidgetFor(t.id)->minimumHeight(), t.height);
+        }
+      }
+    }
   });
 }
 
