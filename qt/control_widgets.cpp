@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -153,8 +154,25 @@ bool FillsWidth(const ui::ControlTemplate& t) {
   }
 }
 
+namespace {
+
+// Enter in the filter box only filters: it must not reach the sheet's default button,
+// where it would press OK and write every page's file.
+class FilterBox : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+  }
+};
+
+}  // namespace
+
 QLineEdit* CreateFilterBox(const ui::ControlTemplate& t, QWidget* parent) {
-  auto* box = new QLineEdit(parent);
+  auto* box = new FilterBox(parent);
   box->setAccessibleName(kFilterBoxName);
   box->setPlaceholderText(kFilterBoxName);
   box->setClearButtonEnabled(true);

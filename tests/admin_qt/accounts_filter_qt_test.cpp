@@ -75,6 +75,9 @@ TEST(AccountsFilterQt, SetRemoveAndAddActOnTheRowsShown) {
     EXPECT_EQ(filter->accessibleName(), "Filter");
 
     QTest::keyClicks(filter, "USER3");
+    // Enter in the filter filters only: the sheet stays open, nothing is written.
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_TRUE(w->window().isVisible());
     EXPECT_EQ(ShownNames(view), (Names{"user3", "user30", "user31", "user32", "user33", "user34",
                                        "user35", "user36", "user37", "user38", "user39"}));
     // A click on a shown row fills the details of that account; Set stores them into it.
