@@ -25,6 +25,7 @@ class DirectoryIndex {
 
  private:
   struct Entry {
+    std::string folded;  // the name in lower case, by which entries are sorted
     std::string name;
     bool is_directory;
   };
