@@ -80,6 +80,12 @@ bool DirectoryIndex::HasDirectory(std::string_view name) const {
   return found;
 }
 
+bool DirectoryIndex::AnyListed(bool (*test)(std::string_view name)) const {
+  for (const auto& e : listed_)
+    if (test(e.name)) return true;
+  return false;
+}
+
 void DirectoryIndex::Add(std::string_view name, bool is_directory) {
   std::string folded = platform::ToLowerAscii(name);
   added_[folded].push_back({folded, std::string(name), is_directory});
