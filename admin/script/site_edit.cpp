@@ -48,9 +48,9 @@ bool IsMailingListPage(const ui::PropertyPage& page) {
 }
 
 // Tells `app` to set up only the pages `pages` chooses (with the option pages when
-// `with_options`) and those linked to them. Measured on the site of 100,000 accounts:
-// `user set` sets up two of the fifteen pages' files instead of all, and takes well
-// under half of `apply`'s time (bench/tovikctl/one_row_commands.py).
+// `with_options`) and those linked to them. Measured on the site of 100,000 accounts
+// (bench/tovikctl/one_row_commands.py): `alias add` takes 0.07 of `apply`'s time
+// instead of 1.0, as it no longer reads USERS.DAT.
 void ChoosePages(tovik::AdminApp& app, const PagesUsed& pages, bool with_options) {
   if (!pages) return;
   const auto& all = app.pages();
