@@ -68,7 +68,7 @@ def adds_against_import(builds, site, work, count):
         start = time.perf_counter()
         for i in range(count):
             run_measured([tovikctl, "user", "add", "added%05d" % i, "--base", copy,
-                          "--full-name", "Added %d" % i])
+                          "--full-name", "Added %d" % i, "--mail-store", "A%07d" % i])
         adds = time.perf_counter() - start
 
         copy2 = os.path.join(work, "import_" + name)
@@ -83,7 +83,7 @@ def adds_against_import(builds, site, work, count):
             u = dict(template)
             u["login"] = "added%05d" % i
             u["full_name"] = "Added %d" % i
-            u["mail_store"] = ("added%05d" % i)[:8]
+            u["mail_store"] = "A%07d" % i  # mail stores are unique in a document
             u.pop("password_stored", None)
             u["password"] = "added%05d" % i
             users.append(u)
