@@ -17,6 +17,14 @@ int PropertySheet::IndexOf(const PropertyPage* page) const {
   return -1;
 }
 
+int PropertySheet::NextPageToCreate(int index) const {
+  for (int step = 1; step <= PageCount(); ++step) {
+    int next = (index + step) % PageCount();
+    if (CreatesPage(next)) return next;
+  }
+  return index;
+}
+
 void PropertySheet::Open() {
   closed_ = false;
   result_ = 0;
@@ -25,7 +33,7 @@ void PropertySheet::Open() {
 }
 
 bool PropertySheet::SetActivePage(int index) {
-  if (index < 0 || index >= PageCount() || closed_) return false;
+  if (index < 0 || index >= PageCount() || closed_ || !CreatesPage(index)) return false;
   if (active_ == index) return true;
   if (PropertyPage* current = ActivePage()) {
     if (!current->OnKillActive()) {

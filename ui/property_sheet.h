@@ -34,6 +34,19 @@ class PropertySheet {
   int ActiveIndex() const { return active_; }
   PropertyPage* ActivePage() const { return active_ >= 0 ? pages_[active_] : nullptr; }
 
+  // Which pages the sheet sets up: a mark per page in tab order, the first always set
+  // up (the sheet opens on it); empty, every page (the window's sheet). A page left out
+  // is never created, shown, applied or reset. The command line uses it to set up only
+  // the pages a command reads or changes: the others would read their files for nothing.
+  void SetPagesToCreate(std::vector<bool> create) { create_ = std::move(create); }
+  bool CreatesPage(int index) const {
+    return index == 0 || create_.empty() ||
+           (index >= 0 && index < static_cast<int>(create_.size()) && create_[index]);
+  }
+  // The page after `index` in tab order among those the sheet sets up (the last one's
+  // is the first): where the first display chain goes next.
+  int NextPageToCreate(int index) const;
+
   // Opens the sheet on its first tab (the pages' own first showing does the rest).
   void Open();
   // Shows the page at `index`: leaves the current one (its checks may veto), creates
@@ -73,6 +86,7 @@ class PropertySheet {
   std::string caption_;
   Ui& ui_;
   std::vector<PropertyPage*> pages_;
+  std::vector<bool> create_;
   int active_ = -1;
   bool closed_ = false;
   int result_ = 0;

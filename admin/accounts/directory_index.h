@@ -20,11 +20,14 @@ class DirectoryIndex {
   std::optional<std::string> Find(std::string_view name) const;
   // Some entry equal to `name` without regard to case is a directory.
   bool HasDirectory(std::string_view name) const;
+  // Some listed name passes `test`.
+  bool AnyListed(bool (*test)(std::string_view name)) const;
   // Records an entry made after the listing.
   void Add(std::string_view name, bool is_directory);
 
  private:
   struct Entry {
+    std::string folded;  // the name in lower case, by which entries are sorted
     std::string name;
     bool is_directory;
   };

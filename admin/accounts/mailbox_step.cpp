@@ -9,6 +9,7 @@
 
 #include "admin/accounts/mailbox_name.h"
 #include "admin/accounts/welcome_message.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 
 namespace tovik {
@@ -44,6 +45,10 @@ int MailboxBlocked(const std::string& users_dir, const std::string& name) {
 
 MailboxStep::MailboxStep(std::string users_dir, WelcomeOptions options, platform::FileSystem& fs)
     : users_dir_(std::move(users_dir)), options_(std::move(options)), fs_(fs), index_(users_dir_) {}
+
+bool MailboxStep::ListsTemporaries() const {
+  return index_.AnyListed([](std::string_view name) { return platform::IsTemporaryFileName(name); });
+}
 
 bool MailboxStep::Run(const UserAccount& account, std::vector<Warning>& warnings) {
   const std::string& name = account.mailbox_directory;

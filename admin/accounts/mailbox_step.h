@@ -34,6 +34,10 @@ class MailboxStep {
   MailboxStep(std::string users_dir, WelcomeOptions options,
               platform::FileSystem& fs = platform::RealDisk());
 
+  // The listing holds names of temporaries (a run cut off may have left mailboxes half
+  // made under them).
+  bool ListsTemporaries() const;
+
   // Runs the step for one account (its texts already trimmed); warnings are appended.
   // False when its mailbox or welcome message could not be made.
   bool Run(const UserAccount& account, std::vector<Warning>& warnings);

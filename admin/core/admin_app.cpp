@@ -202,7 +202,8 @@ void AdminApp::WriteDefaultFiles() {
 
 bool AdminApp::RunSheet() {
   AdminContext context{dirs_, &store_, &writes_, &fs_};
-  for (auto& page : pages_) page->HandIn(context, settings_);
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (SetsUpPage(static_cast<int>(i))) pages_[i]->HandIn(context, settings_);
   if (sheet_.DoModal() != ui::IDOK) {
     UnlockAfterApply();
     return false;
@@ -210,7 +211,8 @@ bool AdminApp::RunSheet() {
   // What earlier runs cut off left behind in the directories written here goes now.
   fs_.RemoveStaleTemporaries(dirs_.config);
   fs_.RemoveStaleTemporaries(dirs_.base);
-  for (auto& page : pages_) page->TakeBack(settings_);
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (SetsUpPage(static_cast<int>(i))) pages_[i]->TakeBack(settings_);
   return true;
 }
 

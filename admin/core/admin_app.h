@@ -74,6 +74,12 @@ class AdminApp {
     lock_mode_ = mode;
     lock_wait_ = wait_seconds;
   }
+  // Sets up only the pages marked (by tab order; the first always): only those are
+  // handed their directories and settings, set up by the first display chain and give
+  // their settings back. The others keep the settings as read. Without it, every page.
+  void SetPagesToSetUp(std::vector<bool> pages) { sheet_.SetPagesToCreate(std::move(pages)); }
+  bool SetsUpPage(int index) const { return sheet_.CreatesPage(index); }
+
   // Why directory setup ended when the lock could not be taken (empty otherwise).
   const std::string& lock_error() const { return lock_error_; }
   // Why the marker file could not be written (empty when it was, or was not tried).

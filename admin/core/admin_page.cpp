@@ -12,7 +12,7 @@ bool AdminPage::OnInitDialog() {
 bool AdminPage::OnSetActive() {
   ui::PropertyPage::OnSetActive();
   if (first_shown_ || !Sheet()) return true;
-  int next = (Index() + 1) % Sheet()->PageCount();
+  int next = Sheet()->NextPageToCreate(Index());
   if (MarksShownBeforeAsking()) {
     first_shown_ = true;
     Sheet()->SetActivePage(next);

@@ -47,7 +47,7 @@ class AdminPage : public ui::PropertyPage {
   virtual std::vector<std::pair<std::string, std::string>> DumpState() const { return {}; }
 
   // The first display chain: the first time a page is shown it asks the sheet for the
-  // next tab (the last asks for the first), and marks itself as shown.
+  // next tab it sets up (the last asks for the first), and marks itself as shown.
   bool OnSetActive() override;
   bool OnInitDialog() override;
   bool first_shown() const { return first_shown_; }

@@ -25,6 +25,8 @@ bool CheckTexts(SiteEdit& s, const std::string& login, const AccountFields& f) {
 
 }  // namespace
 
+PagesUsed AccountPages() { return PagesOf<P>(); }
+
 bool AddAccount(SiteEdit& s, const std::string& login, const AccountFields& f) {
   auto& page = s.Page<P>();
   if (!s.Show(page)) return false;

@@ -17,6 +17,9 @@ inline constexpr const char* kMsgEmptyLogin = "The login name is empty.";
 inline constexpr const char* kMsgAccountsNotWritable =
     "USERS.DAT was not read whole, so it is not rewritten: the accounts cannot be changed.";
 
+// The page these edits (and `user list`) read and change: the accounts page alone.
+PagesUsed AccountPages();
+
 // Add with the login name typed, then the fields, then Set; refused when the new
 // account's mailbox could not be made.
 bool AddAccount(SiteEdit& site, const std::string& login, const AccountFields& fields);

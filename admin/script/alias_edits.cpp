@@ -8,6 +8,8 @@ namespace tovik::script {
 
 using P = tovik::CPropPageAlias;
 
+PagesUsed AliasPages() { return PagesOf<P>(); }
+
 bool AddAlias(SiteEdit& s, const std::string& alias, const std::string& address) {
   auto& page = s.Page<P>();
   if (!page.writable()) return s.Refuse(P::kCaption, kMsgAliasesNotWritable);

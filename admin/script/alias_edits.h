@@ -16,6 +16,9 @@ inline constexpr const char* kMsgEmptyAddress = "The address is empty.";
 inline constexpr const char* kMsgAliasesNotWritable =
     "ALIAS.DAT was not read whole, so it is not rewritten: the aliases cannot be changed.";
 
+// The page these edits (and `alias list`) read and change: the Aliasing page alone.
+PagesUsed AliasPages();
+
 // The alias typed, Add, the address typed as the name it stands for, Set.
 bool AddAlias(SiteEdit& site, const std::string& alias, const std::string& address);
 // The aliases selected together, Remove.

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "admin/script/document_reader.h"
+#include "ui/property_page.h"
 
 namespace tovik::script {
 
@@ -21,6 +22,9 @@ struct DocumentPart {
   nlohmann::ordered_json (*take)(SiteEdit& site);
   // Makes the page(s) exactly what the part says; false, the reason printed, on refusal.
   bool (*make)(SiteEdit& site, const Document& document);
+  // Whether `page` is the part's page; nullptr for the settings, which are on the option
+  // pages and, for some keys, the accounts page.
+  bool (*is_page)(const ui::PropertyPage& page);
 };
 
 // In the order the document is checked and imported.

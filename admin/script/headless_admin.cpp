@@ -74,7 +74,7 @@ bool HeadlessAdmin::RunSheet(const std::function<void(ui::PropertySheet&)>& with
   ui_.OnSheet([&](ui::PropertySheet& sheet) {
     chain_complete_ = true;
     for (int i = 0; i < sheet.PageCount(); ++i)
-      if (!sheet.Page(i).IsCreated()) chain_complete_ = false;
+      if (sheet.CreatesPage(i) && !sheet.Page(i).IsCreated()) chain_complete_ = false;
     if (with_sheet) with_sheet(sheet);
     if (!chain_complete_) {
       ok = false;

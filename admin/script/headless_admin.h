@@ -24,7 +24,8 @@ class HeadlessAdmin {
   // Directory setup and TOVIK.DAT; false (messages printed) when it failed or the base
   // directory is no directory that can be set up (see CheckBaseDirectory).
   bool SetUp();
-  // Opens the sheet (every page set up by the first display chain), calls `with_sheet`
+  // Opens the sheet (every page it sets up, all unless the application was told
+  // otherwise, set up by the first display chain), calls `with_sheet`
   // and closes it; `press_ok` presses OK afterwards, else Cancel. Returns false when a
   // page failed its check or refused, or the sheet did not close with OK.
   bool RunSheet(const std::function<void(ui::PropertySheet&)>& with_sheet, bool press_ok);

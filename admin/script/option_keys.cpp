@@ -128,6 +128,19 @@ const OptionKey* Find(const std::string& key) {
   return nullptr;
 }
 
+}  // namespace
+
+PagesUsed OptionKeyPages() { return PagesOf<G, L, T, N, R, A, U>(); }
+
+PagesUsed OptionKeyPages(const std::vector<std::string>& keys) {
+  bool accounts = false;
+  for (const auto& key : keys)
+    if (const OptionKey* k = Find(key); k && k->page == PageOf::Accounts) accounts = true;
+  return accounts ? OptionKeyPages() : PagesOf<G, L, T, N, R, A>();
+}
+
+namespace {
+
 ui::PropertyPage& PageFor(SiteEdit& s, PageOf p) {
   switch (p) {
     case PageOf::General:
@@ -264,7 +277,10 @@ bool SetOptions(SiteEdit& s, const std::vector<std::pair<std::string, std::strin
 
 std::vector<std::pair<std::string, std::string>> OptionValues(SiteEdit& s, bool with_secrets) {
   tovik::GlobalSettings settings = s.admin().app().settings();
-  for (const auto& page : s.admin().app().pages()) page->TakeBack(settings);
+  // The pages not set up keep the settings as read.
+  const auto& pages = s.admin().app().pages();
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (s.admin().app().SetsUpPage(static_cast<int>(i))) pages[i]->TakeBack(settings);
   // The Logging page takes its radio buttons back only at OK: as OK would.
   s.Page<L>().TakeChoices(settings.logging);
   std::map<std::string, std::string, std::less<>> written;

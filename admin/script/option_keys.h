@@ -26,6 +26,12 @@ bool SetOptions(SiteEdit& site, const std::vector<std::pair<std::string, std::st
 // fields (the default password) only with `with_secrets`.
 std::vector<std::pair<std::string, std::string>> OptionValues(SiteEdit& site, bool with_secrets);
 
+// The pages the keys are set on and read from: the option pages and the accounts page.
+PagesUsed OptionKeyPages();
+// The pages `keys` (any case; unknown ones name none) are set on: the option pages, and
+// the accounts page only for its own keys.
+PagesUsed OptionKeyPages(const std::vector<std::string>& keys);
+
 // The key's name as TOVIK.DAT writes it, or empty when there is no such key.
 std::string OptionKeyName(const std::string& key);
 

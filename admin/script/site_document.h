@@ -14,6 +14,10 @@ namespace tovik::script {
 // What the pages hold, as the document.
 nlohmann::ordered_json ExportDocument(SiteEdit& site);
 
+// The pages of the parts `document` names (a settings part: the pages of its keys),
+// for an import that sets up only those.
+PagesUsed DocumentPages(const nlohmann::ordered_json& document);
+
 // Makes each part the document names exactly what it says, through the pages. False,
 // the document path and the reason printed, when the document or a page refuses.
 bool ImportDocument(SiteEdit& site, const nlohmann::ordered_json& document);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "admin/accounts/autocc_page.h"
 #include "admin/core/global_settings.h"
 #include "admin/options/advanced_page.h"
 #include "admin/options/general_page.h"
@@ -12,6 +13,7 @@
 #include "admin/options/notify_page.h"
 #include "admin/options/ports_page.h"
 #include "admin/options/printing_page.h"
+#include "admin/routing/responders_page.h"
 #include "admin/script/json_text.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -23,20 +25,44 @@ namespace tovik::script {
 namespace {
 
 // The six option pages keep their values in the global settings and write no file.
-bool IsOptionPage(ui::PropertyPage& page) {
-  return dynamic_cast<tovik::CPropPageGeneral*>(&page) ||
-         dynamic_cast<tovik::CPropPageLogging*>(&page) ||
-         dynamic_cast<tovik::CPropPagePorts*>(&page) ||
-         dynamic_cast<tovik::CPropPageNotify*>(&page) ||
-         dynamic_cast<tovik::CPropPagePrinting*>(&page) ||
-         dynamic_cast<tovik::CPropPageAdvanced*>(&page);
+bool IsOptionPage(const ui::PropertyPage& page) {
+  return dynamic_cast<const tovik::CPropPageGeneral*>(&page) ||
+         dynamic_cast<const tovik::CPropPageLogging*>(&page) ||
+         dynamic_cast<const tovik::CPropPagePorts*>(&page) ||
+         dynamic_cast<const tovik::CPropPageNotify*>(&page) ||
+         dynamic_cast<const tovik::CPropPagePrinting*>(&page) ||
+         dynamic_cast<const tovik::CPropPageAdvanced*>(&page);
 }
 
 // What OK would write to TOVIK.DAT from the pages' values as they stand.
 std::string SettingsText(tovik::AdminApp& app) {
   tovik::GlobalSettings settings = app.settings();
-  for (const auto& page : app.pages()) page->TakeBack(settings);
+  for (size_t i = 0; i < app.pages().size(); ++i)
+    if (app.SetsUpPage(static_cast<int>(i))) app.pages()[i]->TakeBack(settings);
   return tovik::FormatGlobalSettings(settings);
+}
+
+bool IsMailingListPage(const ui::PropertyPage& page) {
+  return dynamic_cast<const tovik::CPropPageAutoCC*>(&page) ||
+         dynamic_cast<const tovik::CPropPageResponders*>(&page);
+}
+
+// Tells `app` to set up only the pages `pages` chooses (with the option pages when
+// `with_options`) and those linked to them. Measured on the site of 100,000 accounts
+// (bench/tovikctl/one_row_commands.py): `alias add` takes 0.07 of `apply`'s time
+// instead of 1.0, as it no longer reads USERS.DAT.
+void ChoosePages(tovik::AdminApp& app, const PagesUsed& pages, bool with_options) {
+  if (!pages) return;
+  const auto& all = app.pages();
+  std::vector<bool> marks(all.size());
+  bool mailing_lists = false;
+  for (size_t i = 0; i < all.size(); ++i) {
+    marks[i] = pages(*all[i]) || (with_options && IsOptionPage(*all[i]));
+    if (marks[i] && IsMailingListPage(*all[i])) mailing_lists = true;
+  }
+  for (size_t i = 0; i < all.size(); ++i)
+    if (mailing_lists && IsMailingListPage(*all[i])) marks[i] = true;
+  app.SetPagesToSetUp(std::move(marks));
 }
 
 size_t MessagesShown(ui::PropertySheet& sheet) {
@@ -79,12 +105,18 @@ void PrintPlan(const platform::WritePlan& plan, const std::string& base) {
 // its own, which is printed at the end.
 // `reading`: the command writes nothing, and takes the lock shared.
 int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)>& body,
-             bool reading = false) {
+             bool reading = false, const PagesUsed& pages = nullptr) {
   // The process ends right after the command; the pages are left to the exit, as
   // `apply` leaves them, and held until then so that a leak checker sees them kept.
   // The plan they write into is held as long.
   static platform::PlanningFileSystem* plan = nullptr;
   static HeadlessAdmin* admin = nullptr;
+  // A process that runs another command (a test, a program linking the engine) is done
+  // with the one before.
+  delete admin;
+  admin = nullptr;
+  delete plan;
+  plan = nullptr;
   platform::FileSystem* fs = &platform::RealDisk();
   if (options.dry_run) fs = plan = new platform::PlanningFileSystem;
   admin = new HeadlessAdmin(options.base, options.create, *fs);
@@ -95,6 +127,7 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
       options.dry_run || reading ? platform::SiteLock::Mode::kShared
                                  : platform::SiteLock::Mode::kExclusive,
       options.wait);
+  ChoosePages(admin->app(), pages, /*with_options=*/!reading);
   int code = admin->SetUp() ? body(*admin) : 1;
   std::string base = admin->app().base_dir().empty() ? options.base : admin->app().base_dir();
   if (code != 0 && !admin->chain_complete()) {
@@ -132,7 +165,8 @@ bool SiteEdit::Refuse(const std::string& caption, const std::string& text) {
   return false;
 }
 
-int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>& edit) {
+int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>& edit,
+                const PagesUsed& pages) {
   return WithSite(options, [&](HeadlessAdmin& admin) {
     std::string settings_before;
     std::set<int> changed;
@@ -179,7 +213,7 @@ int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>
                   << std::generic_category().message(errno) << "\n";
     }
     return marked && !admin.AnythingNotWritten() ? 0 : 1;
-  });
+  }, /*reading=*/false, pages);
 }
 
 int RunSiteApply(const SiteOptions& options) {
@@ -189,7 +223,8 @@ int RunSiteApply(const SiteOptions& options) {
   });
 }
 
-int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& read) {
+int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& read,
+                const PagesUsed& pages) {
   SiteOptions options;
   options.base = base;
   return WithSite(options, [&](HeadlessAdmin& admin) {
@@ -202,7 +237,7 @@ int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& re
         },
         false);
     return admin.chain_complete() ? code : 1;
-  }, /*reading=*/true);
+  }, /*reading=*/true, pages);
 }
 
 }  // namespace tovik::script

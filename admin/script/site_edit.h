@@ -41,10 +41,15 @@ class SiteEdit {
  public:
   SiteEdit(HeadlessAdmin& admin, ui::PropertySheet& sheet) : admin_(admin), sheet_(sheet) {}
 
+  // The page of type P; one the command did not ask to be set up is a fault of the
+  // command (its lists would be empty), not a page to read.
   template <class P>
   P& Page() {
     for (int i = 0; i < sheet_.PageCount(); ++i)
-      if (auto* p = dynamic_cast<P*>(&sheet_.Page(i))) return *p;
+      if (auto* p = dynamic_cast<P*>(&sheet_.Page(i))) {
+        if (!sheet_.CreatesPage(i)) throw std::logic_error("page not set up");
+        return *p;
+      }
     throw std::logic_error("no such page");
   }
   // Shows `page` (the page left runs its checks); false when a check vetoed.
@@ -64,15 +69,28 @@ class SiteEdit {
   std::set<int> changed_;
 };
 
+// The pages a command reads or changes, as a test on each page of the sheet; empty:
+// every page. The pages linked to a chosen one (the AutoCC and responder pages offer
+// each other's lists) are set up with it.
+using PagesUsed = std::function<bool(const ui::PropertyPage&)>;
+template <class... P>
+PagesUsed PagesOf() {
+  return [](const ui::PropertyPage& page) { return (dynamic_cast<const P*>(&page) || ...); };
+}
+
 // Runs an editing command; `edit` returns false when it refused (having said why).
-// Returns the exit status.
-int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>& edit);
+// Only the pages in `pages` are set up, and the option pages, from whose values
+// TOVIK.DAT is written. Returns the exit status.
+int RunSiteEdit(const SiteOptions& options, const std::function<bool(SiteEdit&)>& edit,
+                const PagesUsed& pages = nullptr);
 
 // Runs `apply` itself (OK on every page), recording instead of writing on a dry run.
 int RunSiteApply(const SiteOptions& options);
 
 // Sets the site up, calls `read` with the pages as set up and closes with Cancel:
 // nothing is written. Returns `read`'s exit status, 1 when set-up failed.
-int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& read);
+// Only the pages in `pages` are set up.
+int RunSiteRead(const std::string& base, const std::function<int(SiteEdit&)>& read,
+                const PagesUsed& pages = nullptr);
 
 }  // namespace tovik::script

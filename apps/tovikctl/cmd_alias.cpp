@@ -34,7 +34,7 @@ int List(const Args& args) {
       std::cout << out;
     }
     return 0;
-  });
+  }, AliasPages());
 }
 
 // The site options and the texts after them: ALIAS first, then ADDRESS (add) or more
@@ -53,7 +53,8 @@ int Add(const Args& args) {
   Args texts;
   if (int code = TakeEdit(args, true, options, texts)) return code;
   if (texts.size() != 2) return UsageError(kName, "add needs ALIAS and ADDRESS");
-  return RunSiteEdit(options, [&](SiteEdit& s) { return AddAlias(s, texts[0], texts[1]); });
+  return RunSiteEdit(options, [&](SiteEdit& s) { return AddAlias(s, texts[0], texts[1]); },
+                     AliasPages());
 }
 
 int Remove(const Args& args) {
@@ -61,7 +62,8 @@ int Remove(const Args& args) {
   Args texts;
   if (int code = TakeEdit(args, false, options, texts)) return code;
   if (texts.empty()) return UsageError(kName, "remove needs at least one ALIAS");
-  return RunSiteEdit(options, [&](SiteEdit& s) { return RemoveAliases(s, texts); });
+  return RunSiteEdit(options, [&](SiteEdit& s) { return RemoveAliases(s, texts); },
+                     AliasPages());
 }
 
 constexpr Subcommand kSubcommands[] = {{"list", &List}, {"add", &Add}, {"remove", &Remove}};

@@ -74,7 +74,8 @@ int RunImport(const Args& args) {
     return 1;
   }
   text = std::string();  // the document's values are all that is needed from here on
-  return RunSiteEdit(options, [&](SiteEdit& s) { return ImportDocument(s, document); });
+  return RunSiteEdit(options, [&](SiteEdit& s) { return ImportDocument(s, document); },
+                     DocumentPages(document));
 }
 
 CommandRegistration reg({

@@ -30,7 +30,7 @@ int List(const Args& args) {
       std::cout << out;
     }
     return 0;
-  });
+  }, OptionKeyPages());
 }
 
 int Set(const Args& args) {
@@ -48,7 +48,10 @@ int Set(const Args& args) {
   for (auto& [key, value] : pairs)
     if (!TakeText(value, "value of " + key, kName, value, OptionKeyName(key) == "DefaultPassword"))
       return 1;
-  return RunSiteEdit(options, [&](SiteEdit& s) { return SetOptions(s, pairs, kName); });
+  std::vector<std::string> keys;
+  for (const auto& pair : pairs) keys.push_back(pair.first);
+  return RunSiteEdit(options, [&](SiteEdit& s) { return SetOptions(s, pairs, kName); },
+                     OptionKeyPages(keys));
 }
 
 constexpr Subcommand kSubcommands[] = {{"list", &List}, {"set", &Set}};

@@ -88,7 +88,7 @@ int List(const Args& args) {
     for (const auto& a : accounts) out += AccountLine(a) + "\n";
     std::cout << out;
     return 0;
-  });
+  }, AccountPages());
 }
 
 // The site options, the fields and the logins of add, set and remove. Returns 0, else
@@ -106,7 +106,8 @@ int AddOrSet(const Args& args, const char* verb) {
   Args logins;
   if (int code = TakeEdit(args, options, fields, logins)) return code;
   if (logins.size() != 1) return UsageError(kName, std::string(verb) + " needs exactly one LOGIN");
-  return RunSiteEdit(options, [&](SiteEdit& s) { return Edit(s, logins[0], fields); });
+  return RunSiteEdit(options, [&](SiteEdit& s) { return Edit(s, logins[0], fields); },
+                     AccountPages());
 }
 
 int Add(const Args& args) { return AddOrSet<&AddAccount>(args, "add"); }
@@ -119,7 +120,8 @@ int Remove(const Args& args) {
   if (int code = TakeEdit(args, options, fields, logins)) return code;
   if (fields.Any()) return UsageError(kName, "remove takes no fields");
   if (logins.empty()) return UsageError(kName, "remove needs at least one LOGIN");
-  return RunSiteEdit(options, [&](SiteEdit& s) { return RemoveAccounts(s, logins); });
+  return RunSiteEdit(options, [&](SiteEdit& s) { return RemoveAccounts(s, logins); },
+                     AccountPages());
 }
 
 constexpr Subcommand kSubcommands[] = {{"list", &List}, {"add", &Add}, {"set", &Set},

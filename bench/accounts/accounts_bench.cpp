@@ -12,6 +12,7 @@
 
 #include "admin/accounts/alias_file.h"
 #include "admin/accounts/autocc_file.h"
+#include "admin/accounts/directory_index.h"
 #include "admin/accounts/user_account_store.h"
 #include "admin/accounts/users_file.h"
 
@@ -102,6 +103,19 @@ void BM_WriteUserAccounts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteUserAccounts)->Unit(benchmark::kMillisecond);
+
+// The users directory listed once, as the update-file pass and the mailbox step do,
+// and every mailbox looked up in it.
+void BM_DirectoryIndex(benchmark::State& state) {
+  const AccountsTree& tree = Tree();
+  for (auto _ : state) {
+    tovik::DirectoryIndex index(tree.users);
+    int found = 0;
+    for (int i = 0; i < kAccounts; ++i) found += index.HasDirectory("u" + std::to_string(i));
+    if (found != kAccounts) state.SkipWithError("mailboxes not found");
+  }
+}
+BENCHMARK(BM_DirectoryIndex)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeAccountPasswords(benchmark::State& state) {
   std::vector<tovik::UserAccount> accounts;

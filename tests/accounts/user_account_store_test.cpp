@@ -1,6 +1,8 @@
 #include "admin/accounts/user_account_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "admin/accounts/password_encoding.h"
 #include "admin/accounts/users_file.h"
@@ -96,6 +98,29 @@ TEST_F(StoreTest, FailedWriteKeepsUpdateFilesAndCreatesNoMailbox) {
   EXPECT_EQ(result.warnings[0].title, kWriteFileTitle);
   EXPECT_TRUE(PathExists(users_ + "BOB.upd"));
   EXPECT_FALSE(PathExists(users_ + "BOB"));
+}
+
+// A mailbox left half made under its temporary name by a run cut off goes before the
+// mailboxes are made; one of a writer still running stays.
+TEST_F(StoreTest, LeftoverMailboxesOfGoneWritersAreRemovedFirst) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // a process that is gone
+  const std::string gone = ".ANN.~" + std::to_string(child) + ".Ab12Cd";
+  const std::string running = ".BOB.~" + std::to_string(::getppid()) + ".Ef34Gh";
+  for (const std::string& leftover : {gone, running}) {
+    testing_support::MakeDirs(users_ + leftover);
+    WriteFile(users_ + leftover + "/" + kWelcomeLockName, kWelcomeLockContent);
+  }
+  WriteFile(config_ + "USERS.DAT",
+            "EMailName1=ann\r\nDirectory1=ANN\r\nEMailName2=bob\r\nDirectory2=BOB\r\n");
+  UserAccountStore store = ReadUserAccounts(config_, users_, nullptr);
+  AccountsWriteResult result = WriteUserAccounts(store, config_, users_, {true, ""});
+  EXPECT_TRUE(result.complete);
+  EXPECT_FALSE(PathExists(users_ + gone));
+  EXPECT_TRUE(PathExists(users_ + running));
+  for (const char* mailbox : {"ANN/", "BOB/"})
+    EXPECT_TRUE(PathExists(users_ + mailbox + kWelcomeMessageName)) << mailbox;
 }
 
 TEST_F(StoreTest, CutShortOrCancelledReadingIsNotWritten) {
