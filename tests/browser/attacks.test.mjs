@@ -1,6 +1,6 @@
 // Attacks on the sheet: hostile markup typed into every kind of field (edits, the masked
-// password, the list's row it lands in, the message box that quotes it back) is shown as
-// typed and never runs; a POST to the sheet's event route without the session's token,
+// password, the list's row it lands in, the message box that quotes it back, a list entry
+// that becomes a drop-down's entry) is shown as typed and never runs; a POST to the sheet's event route without the session's token,
 // with another session's, or a GET in its place, is refused and changes nothing.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -98,6 +98,31 @@ test('hostile text in every kind of field shows as typed and never runs', async 
   assert.ok(users.includes(`=${hostile.login}\r\n`), users);
   assert.ok(users.includes(`=${hostile.fullName}\r\n`), users);
   await showTab(page, 'User Accounts');
+  assert.equal(await injected(page), 0);
+  assert.deepEqual(dialogs, [], 'no script ran');
+});
+
+test('a hostile list entry becomes a drop-down\'s entry as typed, never run', async (t) => {
+  const { server } = await siteAndServer(t);
+  const { page, dialogs } = await accountsPage(t, server);
+  const address = '"><img src=x onerror=alert(6)>@example.org';
+  await showTab(page, 'AutoCC');
+  const found = page.getByRole('group', { name: 'When this internet address is found' });
+  await found.getByRole('textbox').fill(address);
+  await viewChange(page, () => button(found, 'Add').click());
+  assert.deepEqual(await found.getByRole('grid').locator('tbody td').allTextContents(), [address]);
+  await viewChange(page, () => field(page, 'Mailing list').click());
+  await viewChange(page, () => button(page, 'Set').click());
+
+  // The Auto Response page takes the mailing lists as the entries of its drop-downs,
+  // after the empty choice.
+  await showTab(page, 'Auto Response');
+  const subscribe = field(page, 'Subscribe to');
+  const entries = await subscribe.evaluate((input) => [...input.list.options].map((o) => o.value));
+  assert.deepEqual(entries, ['', address]);
+  await subscribe.fill(address);
+  await page.reload();
+  assert.equal(await field(page, 'Subscribe to').inputValue(), address);
   assert.equal(await injected(page), 0);
   assert.deepEqual(dialogs, [], 'no script ran');
 });
