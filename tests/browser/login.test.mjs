@@ -138,6 +138,8 @@ test('a login: the sheet with Log out, the cookie, POSTs without the token refus
   await logOut.click();
   await page.getByRole('button', { name: 'Log in' }).waitFor();
   assert.equal(new URL(page.url()).pathname, '/login');
+  assert.ok(!(await context.cookies()).some((c) => c.name === session.name),
+            'the session cookie is gone from the browser');
   // The old cookie, given again, no longer opens a session: it ended on the server.
   const replay = await freshPage(t);
   await replay.context.addCookies([{ name: session.name, value: session.value, url: server.origin }]);

@@ -1,7 +1,9 @@
 // What the browser tests run against: a fresh site made by tovikctl, an administrators'
 // file, the built tovik-web on a free loopback port, and Debian's chromium.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import {
+  cpSync, lstatSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
@@ -15,24 +17,74 @@ export const chromiumPath = process.env.TOVIK_CHROMIUM || '/usr/bin/chromium';
 export const adminName = 'alice';
 export const adminPassword = 'correct horse battery';
 
-function run(program, args, input) {
-  const result = spawnSync(program, args, { input, encoding: 'utf8' });
+export function run(program, args, input, env = {}) {
+  const result = spawnSync(program, args, { input, encoding: 'utf8', env: { ...process.env, ...env } });
   if (result.status !== 0)
     throw new Error(`${program} ${args.join(' ')}: ` +
                     (result.error ? result.error.message : `exit ${result.status}\n${result.stderr}`));
   return result;
 }
 
+const makeSiteScript = new URL('../../bench/accounts/make_site.py', import.meta.url).pathname;
+
 // A directory with a new site (tovikctl apply --create) and the administrators' file.
-export function makeSite() {
+// With `accounts`, the site holds that many generated accounts (login "userNNNNNN",
+// full name "User Number N"). Applied twice, so that every file is as any later OK
+// writes it: the first OK on a site without TOVIK.DAT writes SafeFileTTL=0, which reads
+// back as 1.
+export function makeSite({ accounts = 0 } = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), 'tovik-browser-'));
   const base = path.join(dir, 'site');
   mkdirSync(base);
+  if (accounts > 0) run('python3', [makeSiteScript, base, String(accounts), '0', '0', '0', '0']);
   run(tovikctl, ['apply', '--base', base, '--create']);
+  run(tovikctl, ['apply', '--base', base]);
   const admins = path.join(dir, 'admins');
   run(tovikctl, ['web-admin', 'add', adminName, '--password', '-', '--admins', admins],
       adminPassword + '\n');
   return { dir, base, admins, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// A copy of the site's base directory beside it (modes kept), for tovikctl to edit.
+export function copySite(site, name = 'copy') {
+  const copy = path.join(site.dir, name);
+  cpSync(site.base, copy, { recursive: true, verbatimSymlinks: true });
+  return copy;
+}
+
+// Every entry under `root` by its relative path: its kind, permission bits and bytes.
+export function treeContents(root) {
+  const out = {};
+  const walk = (dir) => {
+    for (const name of readdirSync(dir).sort()) {
+      const full = path.join(dir, name);
+      const rel = path.relative(root, full);
+      const st = lstatSync(full);
+      const mode = (st.mode & 0o7777).toString(8);
+      if (st.isDirectory()) {
+        out[rel] = `dir ${mode}`;
+        walk(full);
+      } else if (st.isSymbolicLink()) {
+        out[rel] = `link ${readlinkSync(full)}`;
+      } else {
+        out[rel] = `file ${mode} ${readFileSync(full).toString('latin1')}`;
+      }
+    }
+  };
+  walk(root);
+  return out;
+}
+
+// Polls `check` (sync or async) until it gives a true value, which it returns; fails
+// after `ms` saying what was awaited.
+export async function eventually(check, what, ms = 10000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 // tovik-web started on the site, once it says where it listens; stop() sends SIGTERM and
@@ -74,6 +126,47 @@ export function launchBrowser() {
 export function screenshotPath(name) {
   mkdirSync(screenshots, { recursive: true });
   return path.join(screenshots, `web_${name}.png`);
+}
+
+// Runs `action` (a click, a key) and waits until the server's answer to it has replaced
+// the view.
+export async function viewChange(page, action) {
+  await page.evaluate(() => { document.getElementById('view-state').dataset.seen = '1'; });
+  await action();
+  await page.waitForFunction(() => {
+    const state = document.getElementById('view-state');
+    return state && !state.dataset.seen;
+  });
+}
+
+// The sheet's tab list and its tabs.
+export function tabList(page) {
+  return page.getByRole('tablist', { name: 'Tovik Configuration' });
+}
+
+// Logs in and waits for the sheet's tabs.
+export async function openSheet(page, origin) {
+  await logIn(page, origin);
+  await tabList(page).getByRole('tab').first().waitFor();
+}
+
+// Brings the page with that caption to the front, as a click on its tab.
+export async function showTab(page, caption) {
+  const tab = tabList(page).getByRole('tab', { name: caption, exact: true });
+  await tab.click();
+  await eventually(async () => (await tab.getAttribute('aria-selected')) === 'true',
+                   `the tab ${caption} in front`);
+  await page.getByRole('tabpanel').waitFor();
+}
+
+// The field of the page in front with that label.
+export function field(page, label) {
+  return page.getByRole('tabpanel').getByLabel(label, { exact: true });
+}
+
+// The page's button with that text.
+export function button(scope, name) {
+  return scope.getByRole('button', { name, exact: true });
 }
 
 // Logs the page in through the form, as a person types.
