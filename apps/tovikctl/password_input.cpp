@@ -26,7 +26,7 @@ struct termios saved_terminal;
 volatile std::sig_atomic_t echo_off = 0;
 
 void RestoreTerminal() {
-  if (echo_off) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
+  if (echo_off) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
   echo_off = 0;
 }
 
@@ -37,13 +37,15 @@ void RestoreAndRaise(int signal) {
 }
 
 // One line typed without echo; false at the end of input.
+// Echo goes off before the prompt is shown, so that nothing typed after the prompt is
+// echoed or thrown away by the change of settings.
 bool ReadHidden(const char* prompt, std::string& line) {
-  std::cerr << prompt << std::flush;
   struct termios quiet = saved_terminal;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   quiet.c_lflag |= ECHONL;
   echo_off = 1;
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  std::cerr << prompt << std::flush;
   const bool read = static_cast<bool>(std::getline(std::cin, line));
   RestoreTerminal();
   if (!line.empty() && line.back() == '\r') line.pop_back();
