@@ -6,6 +6,7 @@
 
 #include "apps/web/open_authenticator.h"
 #include "web/server/server_program.h"
+#include "web/holders/holder_host.h"
 #include "web/sheet/sheet_host.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,9 @@ int main(int argc, char** argv) {
                           [](const ServerSettings& settings, WebApp& app, LogSink log) {
                             return std::make_unique<SheetHost>(settings, app.sessions(),
                                                                std::move(log));
+                          },
+                          [](const ServerSettings& settings, WebApp& app, LogSink log) {
+                            return std::make_unique<HolderHost>(settings, app.sessions(),
+                                                                std::move(log));
                           });
 }
