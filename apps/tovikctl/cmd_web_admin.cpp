@@ -50,7 +50,8 @@ int Parse(const Args& args, bool takes_name, bool takes_password, bool takes_tot
       if (value != "-") return UsageError(kName, "--password takes only '-' (read it from standard input)");
       out.password_from_input = true;
     } else if (a == "--base" && takes_totp) {
-      if (!FirstTime(given, a, kName) || !TakeValue(args, i, a, out.base, kName)) return kUsageError;
+      if (!FirstTime(given, a, kName) || !TakeValue(args, i, a, out.base, kName))
+        return kUsageError;
     } else if (a == "--totp" && takes_totp) {
       if (!FirstTime(given, a, kName)) return kUsageError;
       out.totp = true;

@@ -19,9 +19,7 @@ using Fields = std::map<std::string, std::string>;
 
 // carl's form as his page shows it, with `changed` typed over it.
 Fields CarlsForm(const Fields& changed) {
-  Fields f = {{"full_name", "Carl Cole"},
-              {"forwarding", "1"},
-              {"forward_to", "carl@old.example"}};
+  Fields f = {{"full_name", "Carl Cole"}, {"forwarding", "1"}, {"forward_to", "carl@old.example"}};
   for (const auto& [k, v] : changed) {
     if (v.empty() && (k == "forwarding" || k == "notify"))
       f.erase(k);
@@ -125,14 +123,17 @@ TEST_F(HolderAccountTest, TheNewPasswordLogsInAndTheOldOneNoLonger) {
   // Neither password, typed or stored, is in any page or log line.
   const std::string stored = tovik::EncodeAccountPassword("carl", "n3w-Secret");
   for (const std::string& secret : {std::string("carl-pw"), std::string("n3w-Secret"), stored}) {
-    for (const std::string& body : server_->bodies()) EXPECT_EQ(body.find(secret), std::string::npos);
-    for (const std::string& line : server_->log()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    for (const std::string& body : server_->bodies())
+      EXPECT_EQ(body.find(secret), std::string::npos);
+    for (const std::string& line : server_->log())
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
   }
 }
 
 TEST_F(HolderAccountTest, AChangeTheMailServerLeftIsMergedFirst) {
   const std::string waiting = "ACCOUNT=carl\r\nNOTIFY=YES\r\n";
-  const auto expected = AppliedByHand(site_.path(), "ACCOUNT=carl\r\nFULLNAME=Carl Neu\r\n", waiting);
+  const auto expected =
+      AppliedByHand(site_.path(), "ACCOUNT=carl\r\nFULLNAME=Carl Neu\r\n", waiting);
   WriteFile(site_ / "Users/carl.upd", waiting);
   RawResponse r = server_->Post(carl_, "/account", CarlsForm({{"full_name", "Carl Neu"}}));
   EXPECT_NE(r.body.find("Your changes were saved."), std::string::npos);
@@ -145,12 +146,14 @@ TEST_F(HolderAccountTest, FieldsOutOfTheAccountsPagesLimitsAreRefusedAndNothingW
     Fields typed;
     const char* message;
   } cases[] = {
-      {{{"full_name", std::string(255, 'a')}}, "Your full name may be up to 254 characters in length"},
+      {{{"full_name", std::string(255, 'a')}},
+       "Your full name may be up to 254 characters in length"},
       {{{"forward_to", std::string(256, 'a')}},
        "Your forward address may be up to 255 characters in length"},
       {{{"full_name", "Carl\r\nACCOUNT=finn\r\nFULLNAME=Owned"}},
        "The full name must not hold CR, LF or NUL."},
-      {{{"forward_to", std::string("a\0b", 3)}}, "The forward address must not hold CR, LF or NUL."},
+      {{{"forward_to", std::string("a\0b", 3)}},
+       "The forward address must not hold CR, LF or NUL."},
       {{{"full_name", "\xE2\x82\xAC uro"}}, "Latin-1 set"},
       {{{"full_name", "  "}}, "The full name cannot be emptied here"},
       {{{"current_password", "carl-pw"}, {"new_password", "a"}, {"new_password_again", "b"}},
@@ -177,15 +180,15 @@ TEST_F(HolderAccountTest, NoAdministratorsRouteAnswersAHoldersSession) {
   struct Case {
     const char* method;
     const char* path;
-  } cases[] = {{"GET", "/"},           {"GET", "/sheet"},      {"GET", "/sheet/view"},
-               {"POST", "/sheet/event"}, {"POST", "/"},        {"GET", "/nothing"},
-               {"POST", "/sheet"}};
+  } cases[] = {{"GET", "/"},  {"GET", "/sheet"},   {"GET", "/sheet/view"}, {"POST", "/sheet/event"},
+               {"POST", "/"}, {"GET", "/nothing"}, {"POST", "/sheet"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
-    RawResponse r = std::string(c.method) == "GET"
-                        ? server_->Get(carl_, c.path)
-                        : server_->Post(carl_, c.path,
-                                        {{"js", "1"}, {"kind", "click"}, {"id", "1"}, {"page", "0"}});
+    RawResponse r =
+        std::string(c.method) == "GET"
+            ? server_->Get(carl_, c.path)
+            : server_->Post(carl_, c.path,
+                            {{"js", "1"}, {"kind", "click"}, {"id", "1"}, {"page", "0"}});
     EXPECT_EQ(r.status, 403);
   }
   EXPECT_EQ(server_->sheets().size(), 0u);
@@ -199,8 +202,10 @@ TEST_F(HolderAccountTest, AnotherAccountIsOutOfReachWhateverIsSent) {
   ASSERT_FALSE(finn.cookie.empty());
   const std::string users_before = SiteFiles(site_.path()).at("Config/USERS.DAT");
   // carl's cookie with finn's token, and finn's cookie with carl's: refused.
-  EXPECT_EQ(server_->Post(carl_, "/account", {{"csrf", finn.csrf}, {"full_name", "X"}}).status, 403);
-  EXPECT_EQ(server_->Post(finn, "/account", {{"csrf", carl_.csrf}, {"full_name", "X"}}).status, 403);
+  EXPECT_EQ(server_->Post(carl_, "/account", {{"csrf", finn.csrf}, {"full_name", "X"}}).status,
+            403);
+  EXPECT_EQ(server_->Post(finn, "/account", {{"csrf", carl_.csrf}, {"full_name", "X"}}).status,
+            403);
   EXPECT_EQ(SiteFiles(site_.path()).at("Config/USERS.DAT"), users_before);
   // Names of another account among the fields change nothing but carl's own account.
   Fields form = CarlsForm({{"full_name", "Carl Neu"}});

@@ -100,11 +100,12 @@ TEST(WebAdminAddBase, WarnsOfANameThatIsAlsoAnAccountsLogin) {
     const char* name;
     bool base;
     bool warned;
-  } cases[] = {{"carl", true, true}, {"Carl", true, true}, {"ruth", true, false}, {"finn", false, false}};
+  } cases[] = {
+      {"carl", true, true}, {"Carl", true, true}, {"ruth", true, false}, {"finn", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {"web-admin", "add", c.name, "--admins", files / "admins",
-                                     "--password", "-"};
+    std::vector<std::string> args = {"web-admin",      "add",        c.name, "--admins",
+                                     files / "admins", "--password", "-"};
     if (c.base) args.insert(args.end(), {"--base", site.path()});
     auto r = testing_support::RunTovikctl(args, "a-long-enough-password\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;

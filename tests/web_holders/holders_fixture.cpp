@@ -18,8 +18,8 @@ const std::string kTestHash = std::string(tovik::web::kPasswordHashPrefix) + "te
 }  // namespace
 
 const SiteAccount kSiteAccounts[5] = {
-    {"carl", "carl-pw", true, true},  {"dora", "dora-pw", true, false},
-    {"emil", "emil-pw", false, true}, {"finn", "finn-pw", true, true},
+    {"carl", "carl-pw", true, true},   {"dora", "dora-pw", true, false},
+    {"emil", "emil-pw", false, true},  {"finn", "finn-pw", true, true},
     {"jane", "jane-mail", true, true},
 };
 
@@ -36,8 +36,8 @@ void MakeHolderSite(const std::string& base) {
              "Directory" + i + "=" + a.login + "\r\nPassword" + i + "=" +
              tovik::EncodeAccountPassword(a.login, a.password) + "\r\nEnabled" + i + "=" +
              (a.enabled ? "Yes" : "No") + "\r\nRemoteEnable" + i + "=" +
-             (a.user_update ? "Yes" : "No") + "\r\nForwardOn" + i + "=Yes\r\nForwardTo" + i +
-             "=" + a.login + "@old.example\r\n";
+             (a.user_update ? "Yes" : "No") + "\r\nForwardOn" + i + "=Yes\r\nForwardTo" + i + "=" +
+             a.login + "@old.example\r\n";
   }
   testing_support::WriteFile(base + "Config/USERS.DAT", users);
   // Twice: a value the first reading brings into range is then written as read.
@@ -145,13 +145,12 @@ RawResponse HolderServer::Exchange(const std::string& request) {
 RawResponse HolderServer::PostLogin(const std::string& name, const std::string& password) {
   const std::string login_cookie = tovik::web::WebApp::LoginCookieName(false);
   RawResponse form = Exchange(BuildRequest("GET", "/login"));
-  return Exchange(BuildRequest(
-      "POST", "/login",
-      {"Cookie: " + login_cookie + "=" + form.Cookie(login_cookie),
-       "Content-Type: application/x-www-form-urlencoded"},
-      EncodedForm({{"login_token", FormValue(form.body, "login_token")},
-                   {"user", name},
-                   {"password", password}})));
+  return Exchange(BuildRequest("POST", "/login",
+                               {"Cookie: " + login_cookie + "=" + form.Cookie(login_cookie),
+                                "Content-Type: application/x-www-form-urlencoded"},
+                               EncodedForm({{"login_token", FormValue(form.body, "login_token")},
+                                            {"user", name},
+                                            {"password", password}})));
 }
 
 BrowserSession HolderServer::LogIn(const std::string& name, const std::string& password) {

@@ -42,10 +42,9 @@ std::optional<UserAccount> FindHolderAccount(const std::string& base_dir, std::s
   if (!bytes) return std::nullopt;
   ParsedUsers parsed = ParseUsersFile(*bytes, nullptr);
   const auto& accounts = parsed.accounts;
-  auto it = std::lower_bound(accounts.begin(), accounts.end(), login,
-                             [](const UserAccount& a, std::string_view n) {
-                               return LoginNameLess(a.login_name, n);
-                             });
+  auto it = std::lower_bound(
+      accounts.begin(), accounts.end(), login,
+      [](const UserAccount& a, std::string_view n) { return LoginNameLess(a.login_name, n); });
   if (it == accounts.end() || LoginNameLess(login, it->login_name)) return std::nullopt;
   return *it;
 }

@@ -32,10 +32,9 @@ bool Bytes(const std::map<std::string, std::string>& fields, const char* name, s
 }
 
 // A text field of the account: converted, checked, and set in `change` when it differs.
-bool ReadText(const std::map<std::string, std::string>& fields, const char* name,
-              const char* what, size_t limit, const char* length_message,
-              const std::string& current, std::string& shown, std::optional<std::string>& change,
-              Refusal& refusal) {
+bool ReadText(const std::map<std::string, std::string>& fields, const char* name, const char* what,
+              size_t limit, const char* length_message, const std::string& current,
+              std::string& shown, std::optional<std::string>& change, Refusal& refusal) {
   std::string bytes;
   if (!Bytes(fields, name, bytes, refusal)) return false;
   shown = bytes;
@@ -69,8 +68,7 @@ HolderFormValues ValuesOf(const UserAccount& a) {
 }
 
 HolderChange ReadHolderForm(const std::map<std::string, std::string>& fields,
-                            const UserAccount& account, HolderFormValues& shown,
-                            Refusal& refusal) {
+                            const UserAccount& account, HolderFormValues& shown, Refusal& refusal) {
   shown = ValuesOf(account);
   shown.notify = Ticked(fields, kFieldNotify);
   shown.forwarding = Ticked(fields, kFieldForwarding);

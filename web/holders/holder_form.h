@@ -48,8 +48,7 @@ struct Refusal {
 // The change the form asks for; a refusal (nothing to change) when a field does not fit.
 // `shown` gets what the form is to show again.
 HolderChange ReadHolderForm(const std::map<std::string, std::string>& fields,
-                            const UserAccount& account, HolderFormValues& shown,
-                            Refusal& refusal);
+                            const UserAccount& account, HolderFormValues& shown, Refusal& refusal);
 
 HolderFormValues ValuesOf(const UserAccount& account);
 

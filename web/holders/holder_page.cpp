@@ -14,8 +14,7 @@ std::string Hidden(const char* name, const std::string& value) {
          "\">\n";
 }
 
-std::string TextInput(const char* name, const char* label, const std::string& bytes,
-                      size_t limit) {
+std::string TextInput(const char* name, const char* label, const std::string& bytes, size_t limit) {
   return std::string("<label for=\"") + name + "\">" + label + "</label>\n<input id=\"" + name +
          "\" name=\"" + name + "\" type=\"text\" maxlength=\"" + std::to_string(limit) +
          "\" value=\"" + HtmlText(bytes) + "\">\n";

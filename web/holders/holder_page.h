@@ -18,9 +18,9 @@ struct HolderPageView {
   std::string login;  // the account's login, the files' bytes
   std::string csrf_token;
   HolderFormValues values;
-  bool form = true;     // false: the account can no longer be changed here
-  Refusal refusal;      // shown as an alert
-  std::string notice;   // UTF-8; shown as a status
+  bool form = true;    // false: the account can no longer be changed here
+  Refusal refusal;     // shown as an alert
+  std::string notice;  // UTF-8; shown as a status
 };
 
 std::string HolderPageHtml(const HolderPageView& view);

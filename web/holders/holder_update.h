@@ -28,11 +28,11 @@ struct HolderChange {
 std::string FormatUpdateFile(const std::string& login, const HolderChange& change);
 
 enum class SaveOutcome {
-  kMerged,         // written and merged: USERS.DAT holds the change
-  kLeftForMerge,   // written, but the merge did not take it: it waits for the next one
-  kNoMailbox,      // the account's mailbox directory is no plain name: nothing written
-  kWaiting,        // an update file for the account is there and could not be merged first
-  kNotWritten,     // the update file could not be written
+  kMerged,        // written and merged: USERS.DAT holds the change
+  kLeftForMerge,  // written, but the merge did not take it: it waits for the next one
+  kNoMailbox,     // the account's mailbox directory is no plain name: nothing written
+  kWaiting,       // an update file for the account is there and could not be merged first
+  kNotWritten,    // the update file could not be written
 };
 
 struct SaveOptions {
