@@ -130,7 +130,7 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
   ChoosePages(admin->app(), pages, /*with_options=*/!reading);
   int code = admin->SetUp() ? body(*admin) : 1;
   std::string base = admin->app().base_dir().empty() ? options.base : admin->app().base_dir();
-  if (code != 0 && !admin->chain_complete()) {
+  if ((code != 0 && !admin->chain_complete()) || options.release) {
     // A set-up stopped by a failed check leaves the pages after it with their files
     // still being read ahead: tearing down waits for those threads.
     delete admin;

@@ -21,6 +21,11 @@ struct SiteOptions {
   bool dry_run = false;
   bool create = false;
   double wait = platform::kDefaultLockWait;  // --wait SECONDS: for the site's lock
+  // Who asks for the change, for the site's history (empty: the command line's user).
+  std::string who;
+  // The caller goes on after the command (a server): the site's pages are torn down at
+  // the command's end instead of being left to the process's exit.
+  bool release = false;
 };
 
 // The refusal of a value holding CR, LF or NUL; %1 names the value.

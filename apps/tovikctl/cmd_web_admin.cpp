@@ -13,6 +13,7 @@
 #include "web/auth/password_hash.h"
 #include "web/auth/qr_text.h"
 #include "web/auth/totp.h"
+#include "web/holders/holder_accounts.h"
 
 namespace tovikctl {
 namespace {
@@ -31,6 +32,7 @@ struct WebAdminArgs {
   std::string admins;
   bool password_from_input = false;
   bool totp = false;
+  std::string base;  // add: the site whose account logins the name is checked against
 };
 
 // Returns 0, else the exit status, the problem printed.
@@ -47,6 +49,9 @@ int Parse(const Args& args, bool takes_name, bool takes_password, bool takes_tot
       // A password on the command line could be seen by other users of the machine.
       if (value != "-") return UsageError(kName, "--password takes only '-' (read it from standard input)");
       out.password_from_input = true;
+    } else if (a == "--base" && takes_totp) {
+      if (!FirstTime(given, a, kName) || !TakeValue(args, i, a, out.base, kName))
+        return kUsageError;
     } else if (a == "--totp" && takes_totp) {
       if (!FirstTime(given, a, kName)) return kUsageError;
       out.totp = true;
@@ -143,6 +148,10 @@ int Add(const Args& args) {
   std::vector<AdminRecord> admins;
   if (int code = ReadAdmins(a.admins, true, admins)) return code;
   if (tovik::web::FindAdmin(admins, a.name)) return Fail("the administrator '" + a.name + "' exists already");
+  if (!a.base.empty() && tovik::web::FindHolderAccount(a.base, a.name))
+    std::cerr << "tovikctl " << kName << ": warning: '" << a.name
+              << "' is also the login of an account in " << a.base
+              << "; with that name only the administrator logs in to tovik-web\n";
   AdminRecord record{a.name, {}, a.totp ? tovik::web::NewTotpSecret() : std::string(), 0};
   if (int code = NewPasswordHash(a, record.password_hash)) return code;
   int code = Update(a, true, [&](std::vector<AdminRecord>& all, std::string& error) {
@@ -230,6 +239,7 @@ CommandRegistration reg({
     "List, add, change or remove the administrators who may log in to tovik-web.",
     "  tovikctl web-admin list               --admins FILE\n"
     "  tovikctl web-admin add NAME           --admins FILE [--password -] [--totp]\n"
+    "                                        [--base DIR]\n"
     "  tovikctl web-admin passwd NAME        --admins FILE [--password -]\n"
     "  tovikctl web-admin remove NAME        --admins FILE\n"
     "  tovikctl web-admin reset-totp NAME    --admins FILE\n\n"
@@ -246,6 +256,9 @@ CommandRegistration reg({
     "code of six digits every 30 seconds. They print the otpauth:// address to add to an\n"
     "authenticator app, and on a terminal its QR code; the secret is shown only then.\n"
     "reset-totp replaces the old secret, whose codes no longer work.\n\n"
+    "--base DIR (add) warns when NAME is also the login of an account in the site in DIR:\n"
+    "tovik-web logs such a name in as the administrator only, never as the account's\n"
+    "holder. Without --base no such check is made.\n\n"
     "list prints one line per administrator: the name, a tab, and whether it has a second\n"
     "factor (yes or no). No hash or secret is ever printed.\n\n"
     "Exit status: 0 success, 1 refused or failed, 2 a wrong command line.",

@@ -6,6 +6,7 @@
 
 #include "web/auth/admin_store.h"
 #include "web/auth/file_authenticator.h"
+#include "web/holders/holder_accounts.h"
 
 namespace tovik::web {
 
@@ -30,6 +31,12 @@ std::unique_ptr<Authenticator> OpenAuthenticator(const ServerSettings& settings,
   FileAuthenticatorOptions options;
   options.admins_path = settings.admins_file;
   options.require_second_factor = settings.second_factor_required;
+  if (settings.holders) {
+    options.account_holder = [base = settings.base_dir](const std::string& name,
+                                                        const std::string& password) {
+      return HolderLoginRight(base, name, password);
+    };
+  }
   try {
     return std::make_unique<FileAuthenticator>(std::move(options));
   } catch (const std::exception& e) {

@@ -22,9 +22,10 @@ TEST(ServerOptions, DefaultsAndKeys) {
   EXPECT_EQ(s.absolute_timeout, std::chrono::hours(8));
   EXPECT_EQ(s.max_body_bytes, 1024u * 1024u);
   EXPECT_FALSE(s.second_factor_required);
+  EXPECT_FALSE(s.holders);
 
   ASSERT_EQ(ParseServerOptions({"--listen", "[::1]:9000", "--idle-timeout=60", "--second-factor",
-                                "yes", "--max-sessions", "3"},
+                                "yes", "--max-sessions", "3", "--holders", "yes"},
                                s, error),
             OptionsOutcome::kRun)
       << error;
@@ -33,6 +34,7 @@ TEST(ServerOptions, DefaultsAndKeys) {
   EXPECT_EQ(s.idle_timeout, std::chrono::seconds(60));
   EXPECT_TRUE(s.second_factor_required);
   EXPECT_EQ(s.max_sessions, 3u);
+  EXPECT_TRUE(s.holders);
 }
 
 TEST(ServerOptions, TheCommandLineWinsOverTheFile) {
@@ -64,6 +66,7 @@ TEST(ServerOptions, UsageErrorsSayWhy) {
       {{"--idle-timeout", "0"}, "idle-timeout needs a whole number above 0"},
       {{"--max-body", "1k"}, "max-body needs a whole number"},
       {{"--second-factor", "maybe"}, "second-factor is yes or no"},
+      {{"--holders", "on"}, "holders is yes or no"},
       {{"--config", "/nonexistent/web.ini"}, "cannot read the configuration file"},
   };
   for (const Case& c : cases) {

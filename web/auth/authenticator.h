@@ -24,6 +24,8 @@ struct LoginResult {
   };
   Kind kind = Kind::kRefused;
   int retry_after_seconds = 0;  // kThrottled: when to try again
+  bool account_holder = false;  // kLoggedIn: one of the site's account holders, not an
+                                // administrator (his session reaches his own account only)
 };
 
 class Authenticator {

@@ -124,7 +124,17 @@ LoginResult FileAuthenticator::LogIn(const LoginAttempt& attempt) {
     // A name that does not exist costs one hash too.
     password_right = options_.verify(admin ? admin->password_hash : dummy_hash_, attempt.password);
   }
-  if (!admin) return Fail(account, address, who, now, "no such administrator");
+  const bool holder_right =
+      options_.account_holder && options_.account_holder(attempt.name, attempt.password);
+  if (!admin && holder_right) {
+    limits_.CountSuccess(account);
+    Log(kPrefix + who + ": logged in as an account holder");
+    return {LoginResult::Kind::kLoggedIn, 0, true};
+  }
+  if (!admin)
+    return Fail(account, address, who, now,
+                options_.account_holder ? "no such administrator or account holder"
+                                        : "no such administrator");
   if (!password_right) return Fail(account, address, who, now, "wrong password");
 
   if (!admin->has_second_factor()) {

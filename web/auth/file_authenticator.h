@@ -36,6 +36,12 @@ struct FileAuthenticatorOptions {
   // Checks a password against a hash string; VerifyPassword when empty. A test's
   // stand-in is also given the stand-in hash used for names that do not exist.
   std::function<bool(const std::string& hash, const std::string& password)> verify;
+  // The site's account holders, when they may log in: whether `name` is a holder who may
+  // change his own account and `password` is his. It is asked for every attempt that
+  // reaches the password check, administrators' names too (whose answer is not used:
+  // a name that is both logs in as the administrator only), so that every refusal
+  // costs the same work.
+  std::function<bool(const std::string& name, const std::string& password)> account_holder;
 };
 
 class FileAuthenticator : public Authenticator {

@@ -13,7 +13,8 @@ const char kServerUsage[] =
     "usage: tovik-web --base DIR [--listen ADDR:PORT] [--admins FILE]\n"
     "                 [--tls-cert FILE --tls-key FILE] [--config FILE]\n"
     "                 [--idle-timeout SECONDS] [--absolute-timeout SECONDS]\n"
-    "                 [--second-factor yes|no] [--max-body BYTES] [--max-header BYTES]\n"
+    "                 [--second-factor yes|no] [--holders yes|no]\n"
+    "                 [--max-body BYTES] [--max-header BYTES]\n"
     "                 [--request-timeout SECONDS] [--max-connections N] [--max-sessions N]\n"
     "The same keys without the dashes may stand in the --config file as key=value.\n";
 
@@ -78,6 +79,12 @@ bool Apply(const std::string& key, const std::string& value, ServerSettings& s,
       return false;
     }
     s.second_factor_required = value == "yes";
+  } else if (key == "holders") {
+    if (value != "yes" && value != "no") {
+      error = "holders is yes or no, not \"" + value + "\"";
+      return false;
+    }
+    s.holders = value == "yes";
   } else if (key == "idle-timeout") {
     if (!count(1)) return false;
     s.idle_timeout = std::chrono::seconds(n);

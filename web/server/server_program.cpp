@@ -26,7 +26,8 @@ void Say(const std::string& line) {
 }  // namespace
 
 int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open,
-                     const SessionPagesFactory& make_pages) {
+                     const SessionPagesFactory& make_pages,
+                     const HolderPagesFactory& make_holder_pages) {
   ServerSettings settings;
   std::string error;
   switch (ParseServerOptions(args, settings, error)) {
@@ -67,6 +68,11 @@ int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFa
   if (make_pages) {
     pages = make_pages(settings, app, Say);
     app.SetSessionPages(pages.get());
+  }
+  std::unique_ptr<HolderPages> holder_pages;
+  if (make_holder_pages && settings.holders) {
+    holder_pages = make_holder_pages(settings, app, Say);
+    app.SetHolderPages(holder_pages.get());
   }
   if (!server.Start(error)) {
     Say(error);

@@ -22,9 +22,14 @@ using AuthenticatorFactory =
 using SessionPagesFactory =
     std::function<std::unique_ptr<SessionPages>(const ServerSettings&, WebApp&, LogSink)>;
 
+// The account holders' page, made once the app stands (when holders may log in).
+using HolderPagesFactory =
+    std::function<std::unique_ptr<HolderPages>(const ServerSettings&, WebApp&, LogSink)>;
+
 // The exit status: 0 after a stop by signal, 1 when it could not start, 2 for a wrong
 // command line or setting. Without `pages` the page after login shows the base directory.
 int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open,
-                     const SessionPagesFactory& pages = {});
+                     const SessionPagesFactory& pages = {},
+                     const HolderPagesFactory& holder_pages = {});
 
 }  // namespace tovik::web

@@ -20,6 +20,9 @@ struct ServerSettings {
   std::chrono::seconds idle_timeout{15 * 60};
   std::chrono::seconds absolute_timeout{8 * 60 * 60};
   bool second_factor_required = false;
+  // The site's account holders (enabled, with User Update on) may log in to change their
+  // own account.
+  bool holders = false;
 
   std::size_t max_body_bytes = 1024 * 1024;
   std::size_t max_header_bytes = 16 * 1024;

@@ -34,7 +34,8 @@ void SessionStore::Ended(const std::vector<std::string>& ids) {
 }
 
 std::optional<Session> SessionStore::Create(const std::string& user,
-                                            const std::string& client_address) {
+                                            const std::string& client_address,
+                                            bool account_holder) {
   std::vector<std::string> dropped;
   std::optional<Session> created;
   {
@@ -42,7 +43,8 @@ std::optional<Session> SessionStore::Create(const std::string& user,
     const std::int64_t now = clock_.Now();
     if (sessions_.size() >= max_sessions_) dropped = DropExpired(now);
     if (sessions_.size() < max_sessions_) {
-      Session session{NewSecretToken(), NewSecretToken(), user, client_address, now, now};
+      Session session{NewSecretToken(), NewSecretToken(), user, client_address, now, now,
+                      account_holder};
       sessions_.emplace(session.id, session);
       created = std::move(session);
     }

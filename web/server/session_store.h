@@ -24,6 +24,9 @@ struct Session {
   std::string client_address;  // where it logged in from, for the log
   std::int64_t created = 0;    // clock seconds
   std::int64_t last_used = 0;
+  // An account holder's session: it reaches his own account's page and nothing of the
+  // administrators'. Kept here, never taken from the request.
+  bool account_holder = false;
 };
 
 class SessionStore {
@@ -32,7 +35,8 @@ class SessionStore {
                std::chrono::seconds absolute_timeout, std::size_t max_sessions);
 
   // A new session for `user`; nullopt when the store is full.
-  std::optional<Session> Create(const std::string& user, const std::string& client_address);
+  std::optional<Session> Create(const std::string& user, const std::string& client_address,
+                                bool account_holder = false);
   // The live session of that identifier, its idle time started again; nullopt when
   // unknown or timed out (a timed-out one is dropped).
   std::optional<Session> Use(const std::string& id);

@@ -78,6 +78,7 @@ void WebApp::SetSessionPages(SessionPages* pages) {
 }
 
 void WebApp::Handle(HttpRequest request, Reply reply) {
+  if (HandleHolderRequest(request, reply)) return;
   if (pages_ && HandleSessionPage(request, reply)) return;
   reply(Answer(request));
 }
@@ -97,6 +98,39 @@ bool WebApp::HandleSessionPage(const HttpRequest& request, Reply& reply) {
     return true;
   }
   pages_->Handle(*session, request, std::move(reply));
+  return true;
+}
+
+bool WebApp::HandleHolderRequest(const HttpRequest& request, Reply& reply) {
+  const bool tls = request.secure;
+  const std::string_view path = request.Path();
+  const std::string from = ForLog(request.client_address);
+  if (path == kAccountPath) {
+    const bool get = request.method == "GET";
+    if (!get && request.method != "POST") {
+      reply(MethodNotAllowed(tls, "GET, POST"));
+      return true;
+    }
+    std::optional<Session> session = get ? CurrentSession(request) : SessionOfPost(request);
+    if (!session) {
+      reply(get ? Redirect(tls, "/login") : StatusPage(403, tls));
+      return true;
+    }
+    if (!session->account_holder || !holder_pages_) {
+      log_("refused: " + ForLog(session->user) + " from " + from + " asked for " + ForLog(path) +
+           ", which is an account holder's");
+      reply(StatusPage(403, tls));
+      return true;
+    }
+    reply(holder_pages_->Handle(*session, request));
+    return true;
+  }
+  if (path == "/login" || path == "/logout" || FindAsset(path)) return false;
+  std::optional<Session> session = CurrentSession(request);
+  if (!session || !session->account_holder) return false;
+  log_("refused: " + ForLog(session->user) + " (account holder) from " + from + " asked for " +
+       ForLog(path));
+  reply(StatusPage(403, tls));
   return true;
 }
 
@@ -173,7 +207,8 @@ HttpResponse WebApp::LoginPageResponse(const HttpRequest& request, LoginPage pag
 }
 
 HttpResponse WebApp::ShowLogin(const HttpRequest& request) {
-  if (CurrentSession(request)) return Redirect(request.secure, "/");
+  if (std::optional<Session> session = CurrentSession(request))
+    return Redirect(request.secure, session->account_holder ? kAccountPath : "/");
   return LoginPageResponse(request, {}, 200);
 }
 
@@ -210,13 +245,14 @@ HttpResponse WebApp::LogIn(const HttpRequest& request) {
   switch (result.kind) {
     case LoginResult::Kind::kLoggedIn: {
       WipeSecret(attempt.password);
-      std::optional<Session> session = sessions_.Create(attempt.name, request.client_address);
+      std::optional<Session> session =
+          sessions_.Create(attempt.name, request.client_address, result.account_holder);
       if (!session) {
         log_("login refused: " + who + " from " + from + ": too many sessions");
         return LoginPageResponse(request, Failure(kSessionsFullMessage), 503);
       }
-      log_("login: " + who + " from " + from);
-      HttpResponse response = Redirect(tls, "/");
+      log_("login: " + who + (result.account_holder ? " (account holder)" : "") + " from " + from);
+      HttpResponse response = Redirect(tls, result.account_holder ? kAccountPath : "/");
       response.Add("Set-Cookie",
                    SessionCookieName(tls) + "=" + session->id + CookieAttributes(tls));
       response.Add("Set-Cookie", LoginCookieName(tls) + "=; Max-Age=0" + CookieAttributes(tls));

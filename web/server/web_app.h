@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "web/auth/authenticator.h"
+#include "web/server/holder_pages.h"
 #include "web/server/pages.h"
 #include "web/server/pending_logins.h"
 #include "web/server/request_handler.h"
@@ -32,6 +33,9 @@ class WebApp : public RequestHandler {
   SessionStore& sessions() { return sessions_; }
   // The sheet's pages; set before the first request, kept alive while the app serves.
   void SetSessionPages(SessionPages* pages);
+  // The account holders' page; set before the first request, kept alive while the app
+  // serves. Without it an account holder's session reaches nothing.
+  void SetHolderPages(HolderPages* pages) { holder_pages_ = pages; }
 
   // The cookie names: with the __Host- prefix under TLS.
   static std::string SessionCookieName(bool tls);
@@ -53,6 +57,10 @@ class WebApp : public RequestHandler {
   HttpResponse Page(bool tls, int status, std::string html);
   // A request for the session pages; false when it is none of theirs.
   bool HandleSessionPage(const HttpRequest& request, Reply& reply);
+  // The account holders' page, and the refusal (403) of everything else but logging in
+  // and out and the style sheets to an account holder's session; false when the request
+  // is none of these.
+  bool HandleHolderRequest(const HttpRequest& request, Reply& reply);
 
   const ServerSettings settings_;
   Authenticator& authenticator_;
@@ -61,6 +69,7 @@ class WebApp : public RequestHandler {
   const std::string login_key_;  // signs the login form's tokens
   LogSink log_;
   SessionPages* pages_ = nullptr;
+  HolderPages* holder_pages_ = nullptr;
 };
 
 // A name or address as it may stand in a log line: control bytes escaped, cut short.
