@@ -59,10 +59,18 @@ const char* const kDocument = R"({"format": "tovik-configuration", "version": 1,
 
 // Every file of a site, each holding entries, with an update file and a subscription
 // request waiting to be merged by the pages that read them.
+ts::SiteOptions On(const std::string& base) {
+  ts::SiteOptions options;
+  options.base = base;
+  return options;
+}
+
 void MakeSite(const std::string& base) {
-  ASSERT_EQ(ts::RunSiteApply({base, false, true}), 0);
+  ts::SiteOptions create = On(base);
+  create.create = true;
+  ASSERT_EQ(ts::RunSiteApply(create), 0);
   Json doc = Json::parse(kDocument);
-  ASSERT_EQ(ts::RunSiteEdit({base}, [&](ts::SiteEdit& s) { return ts::ImportDocument(s, doc); }),
+  ASSERT_EQ(ts::RunSiteEdit(On(base), [&](ts::SiteEdit& s) { return ts::ImportDocument(s, doc); }),
             0);
   WriteFile(base + "Users/bobdir.upd", "ACCOUNT=bob\r\nFULLNAME=Bob From Update\r\n");
   WriteFile(base + "Config/Subscrbe.dat", "[Subscribe]\r\nlist@x=new@member\r\n");
@@ -143,7 +151,7 @@ std::map<std::string, std::string> Contents(const std::string& base) {
 Outcome RunEdit(const std::string& base, const SubsetCase& c, bool subset) {
   std::ostringstream out;
   std::streambuf* was = std::cout.rdbuf(out.rdbuf());
-  ts::SiteOptions options{base};
+  ts::SiteOptions options = On(base);
   options.dry_run = c.dry_run;
   int code = ts::RunSiteEdit(options, c.edit, subset ? c.pages : nullptr);
   std::cout.rdbuf(was);
