@@ -85,8 +85,14 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
   // The plan they write into is held as long.
   static platform::PlanningFileSystem* plan = nullptr;
   static HeadlessAdmin* admin = nullptr;
+  static SiteHistory* history = nullptr;
   platform::FileSystem* fs = &platform::RealDisk();
   if (options.dry_run) fs = plan = new platform::PlanningFileSystem;
+  else if (!reading) fs = &(history = new SiteHistory(options.history, [&options] {
+                              return admin && !admin->app().base_dir().empty()
+                                         ? admin->app().base_dir()
+                                         : options.base;
+                            }))->fs();
   admin = new HeadlessAdmin(options.base, options.create, *fs);
   // Held from the set-up to the end of the command: two commands on one site take their
   // turns, and each one's edit is made on what the other wrote. A dry run reads under a
@@ -96,6 +102,7 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
                                  : platform::SiteLock::Mode::kExclusive,
       options.wait);
   int code = admin->SetUp() ? body(*admin) : 1;
+  if (history && !history->Finish()) code = 1;
   std::string base = admin->app().base_dir().empty() ? options.base : admin->app().base_dir();
   if (code != 0 && !admin->chain_complete()) {
     // A set-up stopped by a failed check leaves the pages after it with their files

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "admin/script/headless_admin.h"
+#include "admin/script/site_history.h"
 #include "platform/site_lock.h"
 #include "ui/property_sheet.h"
 
@@ -21,6 +22,7 @@ struct SiteOptions {
   bool dry_run = false;
   bool create = false;
   double wait = platform::kDefaultLockWait;  // --wait SECONDS: for the site's lock
+  HistoryOptions history;                     // --no-history; who writes, for History/
 };
 
 // The refusal of a value holding CR, LF or NUL; %1 names the value.

@@ -1,0 +1,89 @@
+#include "admin/history/content.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zstd.h>
+
+#include <cerrno>
+
+namespace tovik::history {
+
+ContentId IdOf(std::string_view bytes) {
+  unsigned char digest[32];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size(), nullptr, 0);
+  static const char kHex[] = "0123456789abcdef";
+  ContentId id;
+  id.present = true;
+  id.size = bytes.size();
+  for (unsigned char c : digest) {
+    id.hash += kHex[c >> 4];
+    id.hash += kHex[c & 15];
+  }
+  return id;
+}
+
+ContentId IdOfFile(const std::optional<std::string>& bytes) { return bytes ? IdOf(*bytes) : Absent(); }
+
+std::string Compress(std::string_view bytes) {
+  std::string out(ZSTD_compressBound(bytes.size()), '\0');
+  size_t n = ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3);
+  if (ZSTD_isError(n)) return {};
+  out.resize(n);
+  return out;
+}
+
+std::optional<std::string> Decompress(std::string_view compressed, std::uint64_t limit) {
+  ZSTD_DCtx* dctx = ZSTD_createDCtx();
+  if (!dctx) return std::nullopt;
+  std::string out;
+  ZSTD_inBuffer in{compressed.data(), compressed.size(), 0};
+  std::string chunk(ZSTD_DStreamOutSize(), '\0');
+  size_t last = 1;  // 0 once a frame ended
+  bool ok = true;
+  auto step = [&] {
+    ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
+    last = ZSTD_decompressStream(dctx, &o, &in);
+    if (ZSTD_isError(last) || out.size() + o.pos > limit) return ok = false;
+    out.append(chunk.data(), o.pos);
+    return o.pos > 0;
+  };
+  while (ok && in.pos < in.size) step();
+  while (ok && last != 0 && step()) {}  // what the decoder still holds
+  ok = ok && last == 0;
+  ZSTD_freeDCtx(dctx);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> ReadPlainFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string bytes;
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  bool ok = true;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(done + 65536);  // it grew meanwhile
+    ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  bytes.resize(done);
+  return bytes;
+}
+
+bool IsText(std::string_view bytes) { return bytes.find('\0') == std::string_view::npos; }
+
+}  // namespace tovik::history
