@@ -125,6 +125,9 @@ int RecordingFileSystem::Record(Item::Kind kind, const std::string& path,
   if (!root.empty() && root.back() != '/') root += '/';
   std::string rel = key.rfind(root, 0) == 0 ? key.substr(root.size()) : std::string();
   if (!AcceptablePath(rel)) {
+    // The base directory and those above it, made by directory setup: nothing the
+    // history could take back (a revert removes no directory).
+    if (kind == Item::Kind::kDirectory) return 0;
     error = "cannot record " + path + ": it is not inside the base directory";
     return -1;
   }
