@@ -29,7 +29,13 @@ ContentId IdOfFile(const std::optional<std::string>& bytes) { return bytes ? IdO
 
 std::string Compress(std::string_view bytes) {
   std::string out(ZSTD_compressBound(bytes.size()), '\0');
-  size_t n = ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3);
+  // With the frame's checksum, content damaged in place is found when it is read.
+  ZSTD_CCtx* cctx = ZSTD_createCCtx();
+  if (!cctx) return {};
+  ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, 3);
+  ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+  size_t n = ZSTD_compress2(cctx, out.data(), out.size(), bytes.data(), bytes.size());
+  ZSTD_freeCCtx(cctx);
   if (ZSTD_isError(n)) return {};
   out.resize(n);
   return out;

@@ -112,18 +112,13 @@ int RecordingFileSystem::Record(Item::Kind kind, const std::string& path,
                                 const std::optional<std::string>& after, std::string& error) {
   if (kind == Item::Kind::kFile && before == after) return 0;  // the same bytes
   std::lock_guard<std::mutex> hold(mutex_);
-  if (!store_) {
-    store_ = std::make_unique<Store>(base_());
-    writer_ = std::make_unique<EntryWriter>(*store_);
-    std::string problem;
-    off_ = !store_->ReadSettings(&problem).record;
-    if (!problem.empty()) std::cerr << "History: " << problem << "\n";
-  }
-  if (off_) return 0;
-  std::string root = platform::PlanKey(store_->base());
+  // Until the entry is begun, set-up may still settle on another base directory.
+  const std::string base = writer_ && writer_->begun() ? store_->base() : base_();
+  std::string root = platform::PlanKey(base);
   std::string key = platform::PlanKey(path);
   if (!root.empty() && root.back() != '/') root += '/';
-  std::string rel = key.rfind(root, 0) == 0 ? key.substr(root.size()) : std::string();
+  std::string rel =
+      !base.empty() && key.rfind(root, 0) == 0 ? key.substr(root.size()) : std::string();
   if (!AcceptablePath(rel)) {
     // The base directory and those above it, made by directory setup: nothing the
     // history could take back (a revert removes no directory).
@@ -131,8 +126,17 @@ int RecordingFileSystem::Record(Item::Kind kind, const std::string& path,
     error = "cannot record " + path + ": it is not inside the base directory";
     return -1;
   }
-  if (!writer_->begun() && !writer_->Begin(author_, error)) {
-    return -1;
+  if (!writer_ || !writer_->begun()) {
+    store_ = std::make_unique<Store>(base);
+    writer_ = std::make_unique<EntryWriter>(*store_);
+    std::string problem;
+    off_ = !store_->ReadSettings(&problem).record;
+    if (!problem.empty()) std::cerr << "History: " << problem << "\n";
+    if (off_) return 0;
+    if (!writer_->Begin(author_, error)) {
+      writer_.reset();
+      return -1;
+    }
   }
   Item item;
   if (kind == Item::Kind::kFile) {

@@ -72,7 +72,7 @@ std::string UtcText(std::time_t t, const char* format) {
 // Reads the entry in directory `path`; `with_payload` false leaves the contents out.
 bool ReadEntry(const std::string& path, const std::string& id, Entry& entry, std::string& problem,
                bool with_payload) {
-  switch (TypeOf(path)) {
+  switch (TypeOf(platform::WithoutTrailingSeparator(path))) {  // a link itself, not followed
     case NameType::kDirectory: break;
     case NameType::kLink: return problem = "it is a symbolic link (not followed)", false;
     case NameType::kMissing: return problem = "there is no such entry", false;
