@@ -72,21 +72,29 @@ std::optional<std::string> ReadPlainFile(const std::string& path) {
     ::close(fd);
     return std::nullopt;
   }
-  std::string bytes;
-  bytes.resize(static_cast<size_t>(st.st_size));
+  // Sized once from the file's length.
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
   size_t done = 0;
   bool ok = true;
-  for (;;) {
-    if (done == bytes.size()) bytes.resize(done + 65536);  // it grew meanwhile
-    ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+  while (done < bytes.size()) {
+    ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  // A file that grew meanwhile: the rest, in pieces.
+  for (char more[65536]; ok && done == bytes.size();) {
+    ssize_t got = ::read(fd, more, sizeof more);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    bytes.append(more, static_cast<size_t>(got));
+    done = bytes.size();
   }
   ::close(fd);
   if (!ok) return std::nullopt;
-  bytes.resize(done);
   return bytes;
 }
 

@@ -213,7 +213,11 @@ std::string FormatItem(const Item& item) {
   return out;
 }
 
-bool ParseItem(std::string_view bytes, Item& item, std::string& problem, bool with_payload) {
+bool ParseItem(std::string_view& bytes, Item& item, std::string& problem, bool with_payload) {
+  if (bytes.size() < kItemMagic.size() && kItemMagic.substr(0, bytes.size()) == bytes) {
+    problem = "it is cut short";
+    return false;
+  }
   if (bytes.substr(0, kItemMagic.size()) != kItemMagic) {
     problem = "a change of a file in it is not readable";
     return false;
@@ -242,8 +246,11 @@ bool ParseItem(std::string_view bytes, Item& item, std::string& problem, bool wi
   std::uint64_t size = 0;
   const std::string& s = f["payload"];
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), size);
-  if (ec != std::errc() || end != s.data() + s.size() || size != rest.size())
-    return problem = "it is cut short", false;
+  if (ec != std::errc() || end != s.data() + s.size())
+    return problem = "a change of a file in it is not readable", false;
+  if (size > rest.size()) return problem = "it is cut short", false;
+  bytes = rest.substr(size);
+  rest = rest.substr(0, size);
   if (item.kind != Item::Kind::kFile && (item.form != Item::Form::kNone || size != 0))
     return problem = "a directory in it holds content", false;
   if (item.kind == Item::Kind::kFile && item.form == Item::Form::kNone)

@@ -2,7 +2,7 @@
 //
 //   "entry":  "TovikHistoryEntry 1\n" then "id ...", "time ...", "user ...",
 //             "admin ...", "program ..." lines
-//   "NNNN":   "TovikHistoryItem 1\n" then "kind file|directory|mailbox", "path ...",
+//   "items":  one after another, each "TovikHistoryItem 1\n" then "kind file|directory|mailbox", "path ...",
 //             "before -|SIZE HASH", "after -|SIZE HASH", "form none|diff|whole",
 //             "payload SIZE" lines, an empty line and SIZE bytes of zstd
 //
@@ -22,7 +22,8 @@ std::string FormatHeader(const Entry& entry);
 bool ParseHeader(std::string_view bytes, Entry& entry, std::string& problem);
 
 std::string FormatItem(const Item& item);
-// `with_payload` false leaves the payload compressed away (listing needs only paths).
-bool ParseItem(std::string_view bytes, Item& item, std::string& problem, bool with_payload);
+// Takes one item off the front of `bytes`. `with_payload` false leaves the payload
+// compressed away (listing needs only paths). An item cut short says "cut short".
+bool ParseItem(std::string_view& bytes, Item& item, std::string& problem, bool with_payload);
 
 }  // namespace tovik::history

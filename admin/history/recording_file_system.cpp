@@ -12,13 +12,12 @@ namespace tovik::history {
 namespace {
 
 // The change of one file, as the history keeps it.
-Item FileItem(const std::string& rel, const std::optional<std::string>& before,
-              const std::optional<std::string>& after) {
+Item FileItem(const std::string& rel, const std::string* before, const std::string* after) {
   Item item;
   item.kind = Item::Kind::kFile;
   item.path = rel;
-  item.before = IdOfFile(before);
-  item.after = IdOfFile(after);
+  item.before = before ? IdOf(*before) : Absent();
+  item.after = after ? IdOf(*after) : Absent();
   const std::string_view b = before ? std::string_view(*before) : std::string_view();
   const std::string_view a = after ? std::string_view(*after) : std::string_view();
   if (IsText(b) && IsText(a)) {
@@ -36,7 +35,11 @@ class RecordingWriter : public platform::FileWriter {
  public:
   RecordingWriter(RecordingFileSystem& fs, std::unique_ptr<platform::FileWriter> inner,
                   const std::string& path)
-      : fs_(fs), inner_(std::move(inner)), path_(path) {}
+      : fs_(fs), inner_(std::move(inner)), path_(path) {
+    // Room for a file the size of the old one, so that a large file is not moved
+    // again and again as it comes.
+    if (auto status = fs.Status(path, false)) bytes_.reserve(static_cast<size_t>(status->size) + 4096);
+  }
 
   void Write(std::string_view bytes) override {
     bytes_.append(bytes);
@@ -45,7 +48,8 @@ class RecordingWriter : public platform::FileWriter {
   bool Commit() override {
     int index = 0;
     if (!fs_.InNewDirectory(path_)) {
-      index = fs_.Record(Item::Kind::kFile, path_, ReadPlainFile(path_), bytes_, error_);
+      std::optional<std::string> old = ReadPlainFile(path_);
+      index = fs_.Record(Item::Kind::kFile, path_, old ? &*old : nullptr, &bytes_, error_);
       if (index < 0) return false;  // the old file stays; the temporary file goes
     }
     if (inner_->Commit()) return true;
@@ -73,7 +77,7 @@ class RecordingDirectory : public platform::NewDirectory {
   const std::string& fill_path() const override { return inner_->fill_path(); }
   bool Commit() override {
     std::string error;
-    int index = fs_.Record(Item::Kind::kMailbox, path_, std::nullopt, std::nullopt, error);
+    int index = fs_.Record(Item::Kind::kMailbox, path_, nullptr, nullptr, error);
     if (index < 0) {
       std::cerr << "History: " << error << "\n";
       return false;
@@ -108,9 +112,10 @@ std::string RecordingFileSystem::entry_id() const {
 }
 
 int RecordingFileSystem::Record(Item::Kind kind, const std::string& path,
-                                const std::optional<std::string>& before,
-                                const std::optional<std::string>& after, std::string& error) {
-  if (kind == Item::Kind::kFile && before == after) return 0;  // the same bytes
+                                const std::string* before, const std::string* after,
+                                std::string& error) {
+  if (kind == Item::Kind::kFile && (before && after ? *before == *after : before == after))
+    return 0;  // the same bytes
   std::lock_guard<std::mutex> hold(mutex_);
   // Until the entry is begun, set-up may still settle on another base directory.
   const std::string base = writer_ && writer_->begun() ? store_->base() : base_();
@@ -193,7 +198,9 @@ std::unique_ptr<platform::FileWriter> RecordingFileSystem::OpenForReplace(
 bool RecordingFileSystem::WriteNewFile(const std::string& path, std::string_view bytes) {
   if (InNewDirectory(path)) return inner_.WriteNewFile(path, bytes);
   std::string error;
-  int index = Record(Item::Kind::kFile, path, ReadPlainFile(path), std::string(bytes), error);
+  std::optional<std::string> old = ReadPlainFile(path);
+  const std::string now(bytes);
+  int index = Record(Item::Kind::kFile, path, old ? &*old : nullptr, &now, error);
   if (index < 0) {
     std::cerr << "History: " << error << "\n";
     return false;
@@ -206,7 +213,7 @@ bool RecordingFileSystem::WriteNewFile(const std::string& path, std::string_view
 bool RecordingFileSystem::CreateDirectoryLevel(const std::string& path) {
   if (InNewDirectory(path) || inner_.Status(path, false)) return inner_.CreateDirectoryLevel(path);
   std::string error;
-  int index = Record(Item::Kind::kDirectory, path, std::nullopt, std::nullopt, error);
+  int index = Record(Item::Kind::kDirectory, path, nullptr, nullptr, error);
   if (index < 0) {
     std::cerr << "History: " << error << "\n";
     return false;
@@ -220,7 +227,7 @@ bool RecordingFileSystem::RemoveFile(const std::string& path) {
   std::optional<std::string> before = InNewDirectory(path) ? std::nullopt : ReadPlainFile(path);
   if (!before) return inner_.RemoveFile(path);
   std::string error;
-  int index = Record(Item::Kind::kFile, path, before, std::nullopt, error);
+  int index = Record(Item::Kind::kFile, path, &*before, nullptr, error);
   if (index < 0) {
     std::cerr << "History: " << error << "\n";
     return false;

@@ -67,10 +67,10 @@ class RecordingFileSystem : public platform::FileSystem {
   void Foresee(const std::string& path) override { inner_.Foresee(path); }
 
   // For the writers below: records the change of `path` from `before` to `after`
-  // (nullopt: no file), and `kind`. Returns the item's number (0: nothing to record),
+  // (nullptr: no file), and `kind`. Returns the item's number (0: nothing to record),
   // or -1 with the reason in `error`.
-  int Record(Item::Kind kind, const std::string& path, const std::optional<std::string>& before,
-             const std::optional<std::string>& after, std::string& error);
+  int Record(Item::Kind kind, const std::string& path, const std::string* before,
+             const std::string* after, std::string& error);
   void Unrecord(int index);
   // Whether `path` lies inside a new directory still being filled.
   bool InNewDirectory(const std::string& path);

@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kHeaderFile = "entry";
 constexpr const char* kCompleteFile = "complete";
+constexpr const char* kItemsFile = "items";
+constexpr std::string_view kDropMark = "TovikHistoryDrop ";
 constexpr const char* kSettingsFile = "settings";
 
 std::string Reason(int error) { return std::generic_category().message(error); }
@@ -57,10 +59,6 @@ NameType TypeOf(const std::string& path, std::uint64_t* size = nullptr) {
   return NameType::kOther;
 }
 
-bool IsItemName(const std::string& name) {
-  return name.size() == 4 && std::all_of(name.begin(), name.end(), ::isdigit) && name != "0000";
-}
-
 std::string UtcText(std::time_t t, const char* format) {
   std::tm tm{};
   ::gmtime_r(&t, &tm);
@@ -82,6 +80,8 @@ bool ReadEntry(const std::string& path, const std::string& id, Entry& entry, std
   if (!names) return problem = "it cannot be read", false;
   entry = Entry();
   bool header = false;
+  std::string items;
+  std::vector<bool> numbered;  // per item written: still standing
   for (const std::string& name : *names) {
     std::string file = path + name;
     std::uint64_t size = 0;
@@ -95,7 +95,7 @@ bool ReadEntry(const std::string& path, const std::string& id, Entry& entry, std
       entry.complete = true;
       continue;
     }
-    if (name != kHeaderFile && !IsItemName(name))
+    if (name != kHeaderFile && name != kItemsFile)
       return problem = "it holds an unexpected file '" + name + "'", false;
     auto bytes = ReadPlainFile(file);
     if (!bytes) return problem = "'" + name + "' in it cannot be read", false;
@@ -104,9 +104,37 @@ bool ReadEntry(const std::string& path, const std::string& id, Entry& entry, std
       header = true;
       continue;
     }
+    items = std::move(*bytes);
+  }
+  for (std::string_view rest = items; !rest.empty();) {
+    if (rest.substr(0, kDropMark.size()) == kDropMark) {
+      // An item whose change was not made after all.
+      size_t lf = rest.find('\n');
+      size_t index = 0;
+      std::string_view number = rest.substr(kDropMark.size(), lf - kDropMark.size());
+      auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+      if (lf == std::string_view::npos && !entry.complete) break;  // cut off as it was written
+      if (lf == std::string_view::npos || ec != std::errc() || end != number.data() + number.size() ||
+          index == 0 || index > numbered.size() || !numbered[index - 1])
+        return problem = "it holds a line that cannot be read", false;
+      numbered[index - 1] = false;
+      rest.remove_prefix(lf + 1);
+      continue;
+    }
     Item item;
-    if (!ParseItem(*bytes, item, problem, with_payload)) return false;
+    if (!ParseItem(rest, item, problem, with_payload)) {
+      // The last item of a run killed while it wrote it: that change was not made yet.
+      if (!entry.complete && problem == "it is cut short") break;
+      return false;
+    }
     entry.items.push_back(std::move(item));
+    numbered.push_back(true);
+  }
+  {
+    std::vector<Item> kept;
+    for (size_t i = 0; i < entry.items.size(); ++i)
+      if (numbered[i]) kept.push_back(std::move(entry.items[i]));
+    entry.items = std::move(kept);
   }
   if (!header) return problem = "it has no header (cut off as it was begun)", false;
   if (entry.id != id) return problem = "its header names another entry", false;
@@ -296,29 +324,67 @@ bool EntryWriter::Begin(const Author& author, std::string& error) {
 }
 
 bool EntryWriter::Add(const Item& item, int& index, std::string& error) {
-  if (items_ >= 9999) {
-    error = "too many changes in one entry";
-    return false;
+  if (fd_ < 0) {
+    std::string path = path_ + kItemsFile;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat st;
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+      errno = EEXIST;
+    }
+    if (fd_ < 0) {
+      error = "cannot write " + path + ": " + Reason(errno);
+      return false;
+    }
   }
   index = ++items_;
-  char name[16];
-  std::snprintf(name, sizeof name, "%04d", index);
-  std::string reason;
-  if (!platform::WriteFileAtomically(path_ + name, FormatItem(item), &reason)) {
-    error = "cannot write " + path_ + name + ": " + reason;
+  if (!Append(FormatItem(item))) {
+    --items_;
+    index = 0;
+    error = "cannot write " + path_ + kItemsFile + ": " + Reason(errno);
     return false;
   }
   return true;
 }
 
+bool EntryWriter::Append(const std::string& bytes) {
+  // Appended without a sync of its own: a run killed later leaves it written, and the
+  // sync of the file replaced next (or of the completion mark) puts it on the disk
+  // first. One file for all of an entry's changes: a change of 1,000 small files does
+  // not make 1,000 files here (see bench/history).
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int saved = n < 0 ? errno : ENOSPC;
+      // What was written of it goes, so that the next one follows a whole item.
+      ::ftruncate(fd_, static_cast<off_t>(written_));
+      errno = saved;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  written_ += bytes.size();
+  return true;
+}
+
 void EntryWriter::Drop(int index) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%04d", index);
-  ::unlink((path_ + name).c_str());
+  if (fd_ < 0 || index <= 0) return;
+  Append(std::string(kDropMark) + std::to_string(index) + "\n");
+}
+
+EntryWriter::~EntryWriter() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool EntryWriter::Finish(std::string& error) {
   if (!begun()) return true;
+  if (fd_ >= 0 && ::fsync(fd_) != 0) {
+    error = "cannot write " + path_ + kItemsFile + ": " + Reason(errno);
+    return false;
+  }
   std::string reason;
   if (!platform::WriteFileAtomically(path_ + kCompleteFile, "", &reason)) {
     error = "cannot write " + path_ + kCompleteFile + ": " + reason;

@@ -3,7 +3,8 @@
 //
 //   History/settings               optional: Record=Yes|No, KeepEntries=N, KeepMegabytes=N
 //   History/<id>/entry             who, when, with what (entry_format.h)
-//   History/<id>/0001, 0002 ...    one per file or directory the change made
+//   History/<id>/items             the files and directories the change made, one after
+//                                  another, each written before its file is replaced
 //   History/<id>/complete          written after the change's last rename
 //
 // An entry without "complete" was cut off (or is being written by the run holding the
@@ -66,6 +67,9 @@ bool IsEntryId(const std::string& name);
 class EntryWriter {
  public:
   explicit EntryWriter(const Store& store) : store_(store) {}
+  ~EntryWriter();
+  EntryWriter(const EntryWriter&) = delete;
+  EntryWriter& operator=(const EntryWriter&) = delete;
 
   // Makes History/ (readable by its owner alone) when missing and the entry's directory
   // with its header. False with the reason in `error`.
@@ -80,9 +84,13 @@ class EntryWriter {
   const std::string& id() const { return id_; }
 
  private:
+  bool Append(const std::string& bytes);
+
   const Store& store_;
   std::string id_, path_;
   int items_ = 0;
+  int fd_ = -1;           // the items file, once the first item is written
+  std::size_t written_ = 0;  // its length
 };
 
 }  // namespace tovik::history

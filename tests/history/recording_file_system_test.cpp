@@ -4,6 +4,7 @@
 
 #include "admin/history/recording_file_system.h"
 #include "admin/history/revert.h"
+#include "platform/atomic_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace tovik::history {
@@ -87,6 +88,24 @@ TEST(RecordingFileSystem, AHistoryThatCannotBeWrittenFailsTheWriteAndKeepsTheFil
   EXPECT_TRUE(PathExists(base + "Users/ann.upd"));
   EXPECT_FALSE(fs.CreateNewDirectory(base + "Users/bob")->Commit());
   EXPECT_FALSE(PathExists(base + "Users/bob"));
+}
+
+TEST(RecordingFileSystem, AWriteThatIsNotMadeAfterAllLeavesNoRecord) {
+  Site site;
+  const std::string base = site.dir.path();
+  RecordingFileSystem fs(platform::RealDisk(), [&] { return base; }, {"ann", "", "test"});
+  EXPECT_TRUE(fs.WriteFileAtomically(base + "Config/NEW.DAT", "x\r\n"));
+  {
+    // Another program's file is found at the rename: it is kept, and so is the record's absence.
+    platform::ReplaceCondition changed(base + "Config/USERS.DAT", [] { return false; });
+    EXPECT_FALSE(fs.WriteFileAtomically(base + "Config/USERS.DAT", "EMailName1=bob\r\n"));
+  }
+  EXPECT_TRUE(fs.WriteFileAtomically(base + "Config/OTHER.DAT", "y\r\n"));
+  EXPECT_TRUE(fs.Finish());
+  auto entries = site.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Paths(), (std::vector<std::string>{"Config/NEW.DAT", "Config/OTHER.DAT"}));
+  EXPECT_EQ(ReadFile(base + "Config/USERS.DAT"), "EMailName1=ann\r\n");
 }
 
 TEST(RecordingFileSystem, TheSettingTurnsItOff) {

@@ -132,12 +132,17 @@ TEST(HistoryStore, AnEntryReadsBackAsWritten) {
 TEST(HistoryStore, AnEntryNotFinishedIsListedAsIncomplete) {
   TempDir site;
   Store store(site.path());
-  Record(store, {FileChange("Config/A.DAT", "1\n", "2\n")}, /*finish=*/false);
+  const std::string cut = Record(store, {FileChange("Config/A.DAT", "1\n", "2\n")}, /*finish=*/false);
+  // Killed while it wrote its second item: that change was not made, the first stands.
+  const std::string items = site / ("History/" + cut + "/items");
+  const std::string second = FormatItem(FileChange("Config/B.DAT", "1\n", "2\n"));
+  WriteFile(items, ReadFile(items) + second.substr(0, second.size() / 2));
   Record(store, {FileChange("Config/A.DAT", "2\n", "3\n")});
   std::vector<Damage> damage;
   auto listed = store.List(damage);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_FALSE(listed[0].complete);
+  EXPECT_EQ(listed[0].Paths(), std::vector<std::string>{"Config/A.DAT"});
   EXPECT_TRUE(listed[1].complete);
   EXPECT_LT(listed[0].id, listed[1].id);
 }
@@ -162,7 +167,8 @@ TEST(HistoryStore, DamagedAndHostileEntriesAreReportedOneByOneAndNeverFollowed) 
   auto with_item = [&](std::string item) {
     return [&header, item](const std::string& dir) {
       WriteFile(dir + "entry", header(dir.substr(dir.size() - 20, 19)));
-      WriteFile(dir + "0001", item);
+      WriteFile(dir + "items", item);
+      WriteFile(dir + "complete", "");
     };
   };
   auto naming = [&](const std::string& path) {
@@ -176,6 +182,8 @@ TEST(HistoryStore, DamagedAndHostileEntriesAreReportedOneByOneAndNeverFollowed) 
       {"garbage header", [](const std::string& dir) { WriteFile(dir + "entry", "\x01\x02"); },
        "not an entry"},
       {"no header", [](const std::string&) {}, "no header"},
+      {"an item removed that was never written", with_item(good_item + "TovikHistoryDrop 7\n"),
+       "cannot be read"},
       {"a path above the base", with_item(naming("../outside")), "outside the site"},
       {"an absolute path", with_item(naming("/etc/passwd")), "outside the site"},
       {"a path into History/", with_item(naming("History/x")), "outside the site"},
@@ -226,8 +234,8 @@ TEST(HistoryStore, DamagedAndHostileEntriesAreReportedOneByOneAndNeverFollowed) 
   EXPECT_TRUE(store.Read(later, problem).has_value()) << problem;
 
   // Content damaged in place is found when the entry is read whole (to show or revert).
-  std::string item = ReadFile(site / ("History/" + later + "/0001"));
-  WriteFile(site / ("History/" + later + "/0001"), item.substr(0, item.size() - 4) + "XXXX");
+  std::string item = ReadFile(site / ("History/" + later + "/items"));
+  WriteFile(site / ("History/" + later + "/items"), item.substr(0, item.size() - 4) + "XXXX");
   EXPECT_FALSE(store.Read(later, problem).has_value());
   EXPECT_NE(problem.find("damaged"), std::string::npos) << problem;
 }
