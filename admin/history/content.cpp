@@ -64,6 +64,49 @@ std::optional<std::string> Decompress(std::string_view compressed, std::uint64_t
   return out;
 }
 
+namespace {
+
+int WindowLogFor(size_t bytes) {
+  int log = 10;  // the smallest window zstd takes
+  while (log < 30 && (size_t{1} << log) < bytes) ++log;
+  return log;
+}
+
+}  // namespace
+
+std::string CompressAgainst(std::string_view bytes, std::string_view reference) {
+  std::string out(ZSTD_compressBound(bytes.size()), '\0');
+  ZSTD_CCtx* cctx = ZSTD_createCCtx();
+  if (!cctx) return {};
+  ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, 1);
+  ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+  ZSTD_CCtx_setParameter(cctx, ZSTD_c_windowLog, WindowLogFor(bytes.size() + reference.size()));
+  ZSTD_CCtx_setParameter(cctx, ZSTD_c_enableLongDistanceMatching, 1);
+  size_t n = ZSTD_CCtx_refPrefix(cctx, reference.data(), reference.size());
+  if (!ZSTD_isError(n)) n = ZSTD_compress2(cctx, out.data(), out.size(), bytes.data(), bytes.size());
+  ZSTD_freeCCtx(cctx);
+  if (ZSTD_isError(n)) return {};
+  out.resize(n);
+  return out;
+}
+
+std::optional<std::string> DecompressAgainst(std::string_view compressed,
+                                             std::string_view reference, std::uint64_t limit) {
+  unsigned long long size = ZSTD_getFrameContentSize(compressed.data(), compressed.size());
+  if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > limit)
+    return std::nullopt;
+  ZSTD_DCtx* dctx = ZSTD_createDCtx();
+  if (!dctx) return std::nullopt;
+  std::string out(static_cast<size_t>(size), '\0');
+  ZSTD_DCtx_setParameter(dctx, ZSTD_d_windowLogMax, 31);
+  size_t n = ZSTD_DCtx_refPrefix(dctx, reference.data(), reference.size());
+  if (!ZSTD_isError(n))
+    n = ZSTD_decompressDCtx(dctx, out.data(), out.size(), compressed.data(), compressed.size());
+  ZSTD_freeDCtx(dctx);
+  if (ZSTD_isError(n) || n != out.size()) return std::nullopt;
+  return out;
+}
+
 std::optional<std::string> ReadPlainFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

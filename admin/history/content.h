@@ -24,6 +24,12 @@ std::string Compress(std::string_view bytes);
 // nullopt when `compressed` is no whole zstd frame or would grow past `limit` bytes.
 std::optional<std::string> Decompress(std::string_view compressed, std::uint64_t limit);
 
+// `bytes` compressed against `reference` (zstd with the reference as its prefix): small
+// when the two are much alike. Empty on failure.
+std::string CompressAgainst(std::string_view bytes, std::string_view reference);
+std::optional<std::string> DecompressAgainst(std::string_view compressed,
+                                             std::string_view reference, std::uint64_t limit);
+
 // A regular file's bytes, read without following a link at `path`; nullopt when there is
 // no plain file there (absent, a link, a directory...) or it cannot be read.
 std::optional<std::string> ReadPlainFile(const std::string& path);

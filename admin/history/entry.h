@@ -28,12 +28,16 @@ struct Item {
     kNone,   // a directory: nothing to keep
     kDiff,   // the unified diff hunks of before against after (text files)
     kWhole,  // the whole content before (files holding NUL), empty when there was none
+    kAgainstAfter,  // a large rewrite: the content before, compressed against the content
+                    // after (payload kept compressed); shown and undone while the file
+                    // holds what the change wrote
   };
   Kind kind = Kind::kFile;
   std::string path;  // relative to the base directory, '/' between components
   ContentId before, after;
   Form form = Form::kNone;
-  std::string payload;  // the hunks or the content, as Form says (not compressed)
+  std::string payload;  // the hunks or the content, as Form says (not compressed, but for
+                        // kAgainstAfter)
 };
 
 struct Entry {

@@ -137,6 +137,7 @@ const char* FormName(Item::Form f) {
     case Item::Form::kNone: return "none";
     case Item::Form::kDiff: return "diff";
     case Item::Form::kWhole: return "whole";
+    case Item::Form::kAgainstAfter: return "against-after";
   }
   return "";
 }
@@ -201,7 +202,9 @@ bool ParseHeader(std::string_view bytes, Entry& entry, std::string& problem) {
 }
 
 std::string FormatItem(const Item& item) {
-  std::string packed = item.form == Item::Form::kNone ? std::string() : Compress(item.payload);
+  std::string packed = item.form == Item::Form::kNone           ? std::string()
+                       : item.form == Item::Form::kAgainstAfter ? item.payload
+                                                                : Compress(item.payload);
   std::string out(kItemMagic);
   out += std::string("kind ") + KindName(item.kind) + "\n";
   out += "path " + Escape(item.path) + "\n";
@@ -242,6 +245,7 @@ bool ParseItem(std::string_view& bytes, Item& item, std::string& problem, bool w
   if (form == "none") item.form = Item::Form::kNone;
   else if (form == "diff") item.form = Item::Form::kDiff;
   else if (form == "whole") item.form = Item::Form::kWhole;
+  else if (form == "against-after") item.form = Item::Form::kAgainstAfter;
   else return problem = "it names an unknown form", false;
   std::uint64_t size = 0;
   const std::string& s = f["payload"];
@@ -255,7 +259,11 @@ bool ParseItem(std::string_view& bytes, Item& item, std::string& problem, bool w
     return problem = "a directory in it holds content", false;
   if (item.kind == Item::Kind::kFile && item.form == Item::Form::kNone)
     return problem = "a change of a file in it holds no content", false;
-  if (with_payload && item.form != Item::Form::kNone) {
+  if (item.form == Item::Form::kAgainstAfter && (!item.before.present || !item.after.present))
+    return problem = "a change of a file in it holds no content", false;
+  if (with_payload && item.form == Item::Form::kAgainstAfter) {
+    item.payload = std::string(rest);
+  } else if (with_payload && item.form != Item::Form::kNone) {
     auto unpacked = Decompress(rest, kMaxPayload);
     if (!unpacked) return problem = "its stored content is damaged", false;
     item.payload = std::move(*unpacked);

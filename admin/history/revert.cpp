@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "admin/history/content.h"
 #include "admin/history/hunks.h"
 
 namespace tovik::history {
@@ -31,6 +32,14 @@ std::optional<std::string> Before(const std::vector<const Item*>& items, const s
     if (item.form == Item::Form::kWhole) {
       if (i == 0) return item.payload;
       return std::nullopt;  // a file turned binary in between: no line to follow
+    }
+    if (item.form == Item::Form::kAgainstAfter) {
+      // Only from the very content the change wrote.
+      if (IdOf(text) != item.after) return std::nullopt;
+      auto undone = DecompressAgainst(item.payload, text, item.before.size);
+      if (!undone) return std::nullopt;
+      text = std::move(*undone);
+      continue;
     }
     auto undone = UndoHunks(item.after.present ? text : std::string(), item.payload, anywhere);
     if (!undone) return std::nullopt;

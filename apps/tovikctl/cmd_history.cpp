@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "admin/history/content.h"
 #include "admin/history/hunks.h"
 #include "admin/history/store.h"
 #include "admin/script/locale_text.h"
@@ -133,6 +134,8 @@ std::string Stat(const Entry& entry) {
                                                : "changed";
       if (item.form == Item::Form::kWhole) {
         out += what + ", binary\n";
+      } else if (item.form == Item::Form::kAgainstAfter) {
+        out += what + ", rewritten at large\n";
       } else {
         auto counts = tovik::history::CountHunks(item.payload);
         out += what + ", +" + std::to_string(counts.added) + " -" +
@@ -176,9 +179,28 @@ int Show(const Args& args) {
   std::stable_sort(items.begin(), items.end(),
                    [](const Item* a, const Item* b) { return a->path < b->path; });
   std::string out;
-  for (const Item* item : items) out += ItemDiff(*item);
+  int code = 0;
+  for (const Item* item : items) {
+    if (item->form != Item::Form::kAgainstAfter) {
+      out += ItemDiff(*item);
+      continue;
+    }
+    // Kept against the content the change wrote: shown while the file still holds it.
+    auto now = tovik::history::ReadPlainFile(platform::WithTrailingSeparator(options.base) +
+                                             item->path);
+    auto before = now && tovik::history::IdOf(*now) == item->after
+                      ? tovik::history::DecompressAgainst(item->payload, *now, item->before.size)
+                      : std::nullopt;
+    if (!before) {
+      std::cerr << "tovikctl " << command << ": " << tovik::script::FileBytesToText(item->path)
+                << " was changed since: this change of it can be shown no more\n";
+      code = 1;
+      continue;
+    }
+    out += FileDiff(item->path, before, now);
+  }
   std::cout << out;
-  return 0;
+  return code;
 }
 
 int Prune(const Args& args) {

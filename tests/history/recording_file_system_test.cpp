@@ -108,6 +108,36 @@ TEST(RecordingFileSystem, AWriteThatIsNotMadeAfterAllLeavesNoRecord) {
   EXPECT_EQ(ReadFile(base + "Config/USERS.DAT"), "EMailName1=ann\r\n");
 }
 
+TEST(RecordingFileSystem, ALargeRewriteIsKeptAgainstItsNewContentAndRevertedByteForByte) {
+  Site site;
+  const std::string base = site.dir.path();
+  std::string old_text, new_text;
+  for (int i = 0; i < 60000; ++i) {
+    old_text += "EMailName" + std::to_string(i) + "=user" + std::to_string(i) + "\r\n";
+    new_text += "EMailName" + std::to_string(i) + "=user" + std::to_string(i) + "\r\nEnabled" +
+                std::to_string(i) + "=Yes\r\n";
+  }
+  WriteFile(base + "Config/USERS.DAT", old_text);
+  RecordingFileSystem fs(platform::RealDisk(), [&] { return base; }, {"ann", "", "test"});
+  ASSERT_TRUE(fs.WriteFileAtomically(base + "Config/USERS.DAT", new_text));
+  ASSERT_TRUE(fs.Finish());
+  Store store(base);
+  std::string problem;
+  auto entry = store.Read(site.Entries().at(0).id, problem);
+  ASSERT_TRUE(entry) << problem;
+  ASSERT_EQ(entry->items.size(), 1u);
+  EXPECT_EQ(entry->items[0].form, Item::Form::kAgainstAfter);
+  EXPECT_LT(entry->bytes, old_text.size() / 10);
+  RevertPlan plan = PlanRevert(store, *entry, false);
+  ASSERT_TRUE(plan.refusals.empty());
+  std::string error;
+  ASSERT_TRUE(CarryOutRevert(store, plan, platform::RealDisk(), error)) << error;
+  EXPECT_EQ(ReadFile(base + "Config/USERS.DAT"), old_text);
+  // Changed since by another program: even --force cannot take it back.
+  WriteFile(base + "Config/USERS.DAT", new_text + "x\r\n");
+  EXPECT_EQ(PlanRevert(store, *entry, true).refusals.size(), 1u);
+}
+
 TEST(RecordingFileSystem, TheSettingTurnsItOff) {
   Site site;
   const std::string base = site.dir.path();
