@@ -3,7 +3,7 @@
 //   "entry":  "TovikHistoryEntry 1\n" then "id ...", "time ...", "user ...",
 //             "admin ...", "program ..." lines
 //   "items":  one after another, each "TovikHistoryItem 1\n" then "kind file|directory|mailbox", "path ...",
-//             "before -|SIZE HASH", "after -|SIZE HASH", "form none|diff|whole",
+//             "before -|SIZE HASH", "after -|SIZE HASH", "form none|diff|whole|against-after",
 //             "payload SIZE" lines, an empty line and SIZE bytes of zstd
 //
 // Values are escaped: '%' and bytes below 0x20 or 0x7f as "%XX".
