@@ -226,14 +226,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # wants).
 file(READ ${PROJECT_SOURCE_DIR}/packaging/debian/description tovik_description)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${tovik_description}")
-# The libraries the programs link (Qt, mimalloc, libsodium and libqrencode), found by
+# The libraries the programs link (Qt, mimalloc, libsodium, libqrencode and libzstd), found by
 # dpkg-shlibdeps; without it, named here.
 find_program(TOVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TOVIK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 elseif(TARGET Qt6::Widgets)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6, libqt6gui6, libqt6core6, libmimalloc2.0, libsodium23, libqrencode4")
+      "libqt6widgets6, libqt6gui6, libqt6core6, libmimalloc2.0, libsodium23, libqrencode4, libzstd1")
 endif()
 # The conffile and the maintainer scripts of tovik-web's service: its user, and the
 # unit enabled, started, stopped and purged as debhelper's packages do it.

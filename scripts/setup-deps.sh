@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   python3 openssl
   libssl-dev libmimalloc-dev
-  libboost-dev libsodium-dev libqrencode-dev
+  libboost-dev libsodium-dev libqrencode-dev libzstd-dev
   dpkg-dev fakeroot lintian desktop-file-utils appstream
   nodejs chromium
 )

@@ -111,14 +111,22 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
   // The plan they write into is held as long.
   static platform::PlanningFileSystem* plan = nullptr;
   static HeadlessAdmin* admin = nullptr;
+  static SiteHistory* history = nullptr;
   // A process that runs another command (a test, a program linking the engine) is done
   // with the one before.
   delete admin;
   admin = nullptr;
+  delete history;
+  history = nullptr;
   delete plan;
   plan = nullptr;
   platform::FileSystem* fs = &platform::RealDisk();
   if (options.dry_run) fs = plan = new platform::PlanningFileSystem;
+  else if (!reading) fs = &(history = new SiteHistory(options.history, [&options] {
+                              return admin && !admin->app().base_dir().empty()
+                                         ? admin->app().base_dir()
+                                         : options.base;
+                            }))->fs();
   admin = new HeadlessAdmin(options.base, options.create, *fs);
   // Held from the set-up to the end of the command: two commands on one site take their
   // turns, and each one's edit is made on what the other wrote. A dry run reads under a
@@ -129,12 +137,17 @@ int WithSite(const SiteOptions& options, const std::function<int(HeadlessAdmin&)
       options.wait);
   ChoosePages(admin->app(), pages, /*with_options=*/!reading);
   int code = admin->SetUp() ? body(*admin) : 1;
+  if (history && !history->Finish()) code = 1;
   std::string base = admin->app().base_dir().empty() ? options.base : admin->app().base_dir();
   if ((code != 0 && !admin->chain_complete()) || options.release) {
     // A set-up stopped by a failed check leaves the pages after it with their files
     // still being read ahead: tearing down waits for those threads.
     delete admin;
     admin = nullptr;
+    if (options.release) {
+      delete history;
+      history = nullptr;
+    }
   }
   if (plan) {
     // Kept as long as the sheet that writes into it.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "admin/script/headless_admin.h"
+#include "admin/script/site_history.h"
 #include "platform/site_lock.h"
 #include "ui/property_sheet.h"
 
@@ -21,8 +22,7 @@ struct SiteOptions {
   bool dry_run = false;
   bool create = false;
   double wait = platform::kDefaultLockWait;  // --wait SECONDS: for the site's lock
-  // Who asks for the change, for the site's history (empty: the command line's user).
-  std::string who;
+  HistoryOptions history;  // --no-history; who writes, for History/
   // The caller goes on after the command (a server): the site's pages are torn down at
   // the command's end instead of being left to the process's exit.
   bool release = false;

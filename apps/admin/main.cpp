@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "admin/history/recording_file_system.h"
 #include "admin/sheet/admin_pages.h"
 #include "platform/settings_store.h"
 #include "qt/event_gap_meter.h"
@@ -53,7 +54,14 @@ int main(int argc, char** argv) {
   }
   // The store carries the name the installer writes under, whatever the file is called.
   auto store = platform::OpenUserStore("ADMIN");
-  tovik::AdminApp app(qt_ui, *store, tovik::CreateAdminPages());
+  // Every change OK makes is recorded in the site's History/, as the window's user.
+  tovik::AdminApp* running = nullptr;
+  tovik::history::RecordingFileSystem disk(
+      platform::RealDisk(), [&running] { return running ? running->base_dir() : std::string(); },
+      {tovik::history::CurrentUser(), "", "admin"});
+  tovik::AdminApp app(qt_ui, *store, tovik::CreateAdminPages(), disk);
+  running = &app;
   app.Run();
+  disk.Finish();
   return 0;
 }

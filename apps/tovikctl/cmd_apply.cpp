@@ -3,6 +3,7 @@
 #include "apps/tovikctl/command.h"
 #include "admin/script/headless_admin.h"
 #include "admin/script/site_edit.h"
+#include "admin/script/site_history.h"
 #include "apps/tovikctl/site_options.h"
 
 namespace tovikctl {
@@ -20,17 +21,23 @@ int RunApply(const Args& args) {
   // site that takes as long as reading a file). Nothing is left to do at tear-down.
   // The pointer is held until the exit, so a leak checker sees the pages as kept.
   static HeadlessAdmin* admin = nullptr;
-  admin = new HeadlessAdmin(options.base, options.create);
+  static SiteHistory* history = nullptr;
+  history = new SiteHistory(options.history, [&options] {
+    return admin && !admin->app().base_dir().empty() ? admin->app().base_dir() : options.base;
+  });
+  admin = new HeadlessAdmin(options.base, options.create, history->fs());
   admin->app().LockFromSetUp(platform::SiteLock::Mode::kExclusive, options.wait);
-  if (!admin->SetUp()) return 1;
+  if (!admin->SetUp()) return history->Finish(), 1;
   if (!admin->RunSheet(nullptr, true)) {
     // A sheet stopped by a failed check leaves the pages after it with their files
     // still being read ahead: tearing down waits for those threads.
     delete admin;
     admin = nullptr;
+    history->Finish();
     return 1;
   }
-  return admin->WriteSettings() ? 0 : 1;
+  bool written = admin->WriteSettings();
+  return history->Finish() && written ? 0 : 1;
 }
 
 CommandRegistration reg({

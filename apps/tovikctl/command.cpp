@@ -45,6 +45,12 @@ int UsageError(const std::string& name, const std::string& problem) {
   return kUsageError;
 }
 
+namespace {
+std::string command_words;  // the command and subcommand running, for the history
+}  // namespace
+
+const std::string& CommandWords() { return command_words; }
+
 int RunSubcommand(const std::string& command, const Args& args, std::span<const Subcommand> subs) {
   if (args.empty()) {
     std::string names;
@@ -53,7 +59,10 @@ int RunSubcommand(const std::string& command, const Args& args, std::span<const 
     return UsageError(command, "a subcommand is required: " + names);
   }
   for (const auto& sub : subs)
-    if (args[0] == sub.name) return sub.run(Args(args.begin() + 1, args.end()));
+    if (args[0] == sub.name) {
+      command_words = command + " " + sub.name;
+      return sub.run(Args(args.begin() + 1, args.end()));
+    }
   return UsageError(command, "unknown subcommand '" + args[0] + "'");
 }
 

@@ -40,6 +40,8 @@ struct Subcommand {
 // Runs the subcommand that args[0] names; a usage error when none or an unknown one is
 // given ("a subcommand is required: list, add or remove").
 int RunSubcommand(const std::string& command, const Args& args, std::span<const Subcommand> subs);
+// "user set" while RunSubcommand runs that subcommand; empty otherwise.
+const std::string& CommandWords();
 
 // Small helpers for option parsing. Exit code 2 means the command line was wrong.
 inline constexpr int kUsageError = 2;

@@ -10,7 +10,9 @@ void PrintOverview(std::ostream& out) {
   out << "usage: tovikctl COMMAND [ARGS]...\n\ncommands:\n";
   for (const auto& c : tovikctl::AllCommands())
     out << "  " << c.usage << "\n      " << c.summary << "\n";
-  out << "\n'tovikctl COMMAND --help' describes one command.\n";
+  out << "\nEvery command that writes records its change in DIR/History/ ('tovikctl history',\n"
+         "'tovikctl revert'); --no-history leaves one command out.\n"
+         "\n'tovikctl COMMAND --help' describes one command.\n";
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& 
     } else if (dry_run_allowed && args[i] == "--dry-run") {
       if (!FirstTime(given, args[i], command)) return false;
       options.dry_run = true;
+    } else if (dry_run_allowed && args[i] == "--no-history") {
+      if (!FirstTime(given, args[i], command)) return false;
+      options.history.off = true;
     } else if (create_allowed && args[i] == "--create") {
       if (!FirstTime(given, args[i], command)) return false;
       options.create = true;
@@ -43,6 +46,7 @@ bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& 
     UsageError(command, "--base DIR is required");
     return false;
   }
+  options.history.program = "tovikctl " + (CommandWords().empty() ? command : CommandWords());
   return true;
 }
 

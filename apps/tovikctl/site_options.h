@@ -9,8 +9,9 @@
 
 namespace tovikctl {
 
-// Takes "--base DIR", "--wait SECONDS", "--dry-run" (when `dry_run_allowed`) and
-// "--create" (when `create_allowed`) out of `args`; the rest is left in `rest` in order.
+// Takes "--base DIR", "--wait SECONDS", "--dry-run" and "--no-history" (when
+// `dry_run_allowed`: the writing commands) and "--create" (when `create_allowed`) out of
+// `args`; the rest is left in `rest` in order.
 // False (the usage error printed) when a value is missing or wrong, an option is given
 // twice, or --base is not given.
 bool TakeSiteOptions(const Args& args, const std::string& command, SiteOptions& options, Args& rest,

@@ -58,7 +58,7 @@ test('an account added in the browser is written as tovikctl user add writes it'
   await showTab(page, 'User Accounts');
   await grid.getByRole('row', { name: 'j.smith José Smith' }).waitFor();
 
-  run(tovikctl, ['user', 'add', 'j.smith', '--base', copy, '--full-name', 'José Smith',
+  run(tovikctl, ['user', 'add', 'j.smith', '--no-history', '--base', copy, '--full-name', 'José Smith',
                  '--password', 'pw1 secret', '--forward', 'yes', '--forward-to', 'jsmith@example.org',
                  '--print-queue', 'PQ1'], undefined, { LC_ALL: 'C.UTF-8' });
   const written = treeContents(site.base);

@@ -91,7 +91,7 @@ for (const answer of ['Yes', 'No']) {
 
     await showTab(second, 'User Accounts');
     if (answer === 'Yes') {
-      run(tovikctl, ['user', 'add', 'beta', '--base', asFound, '--full-name', 'Holder of beta']);
+      run(tovikctl, ['user', 'add', 'beta', '--no-history', '--base', asFound, '--full-name', 'Holder of beta']);
       assert.equal(usersFile(site.base), usersFile(asFound), 'the second administrator\'s accounts');
       await accountRow(second, 'beta').waitFor();
       assert.equal(await accountRow(second, 'alpha').count(), 0);

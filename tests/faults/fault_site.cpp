@@ -27,6 +27,8 @@ void Walk(const std::string& base, const std::string& rel, Tree& out) {
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
+    // History/ is the record of the change, not the change: tests/history checks it.
+    if (rel.empty() && name == "History") continue;
     std::string path = rel + name;
     struct stat st;
     if (lstat((base + path).c_str(), &st) != 0) continue;

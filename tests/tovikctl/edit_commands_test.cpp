@@ -44,7 +44,14 @@ using Tree = std::map<std::string, Entry>;  // by path relative to the base
 
 Tree Snapshot(const std::string& base) {
   Tree t;
-  for (const auto& e : fs::recursive_directory_iterator(base)) {
+  for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator();
+       ++it) {
+    const auto& e = *it;
+    // History/ is the record of the change, not the change: tests/history checks it.
+    if (it.depth() == 0 && e.path().filename() == "History") {
+      it.disable_recursion_pending();
+      continue;
+    }
     struct stat st;
     ::lstat(e.path().c_str(), &st);
     Entry x;

@@ -56,7 +56,9 @@ std::map<std::string, std::string> SiteFiles(const std::string& base) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
     if (!entry.is_regular_file()) continue;
     std::string rel = entry.path().string().substr(base.size());
-    if (rel == "~tovik.lck") continue;
+    // The lock file and History/ (the record of the change, tested on its own) are not
+    // the site's files.
+    if (rel == "~tovik.lck" || rel.rfind("History/", 0) == 0) continue;
     files[rel] = testing_support::ReadFile(entry.path().string());
   }
   return files;

@@ -101,7 +101,7 @@ TEST_F(SheetSession, AnAccountAddedInTheBrowserIsWrittenAsTovikctlWritesIt) {
     EXPECT_TRUE(logged);
   }
   auto result =
-      testing_support::RunTovikctl({"user", "add", "j.smith", "--base", copy.path(), "--full-name",
+      testing_support::RunTovikctl({"user", "add", "j.smith", "--no-history", "--base", copy.path(), "--full-name",
                                     "Jos\xC3\xA9 Smith", "--password", "pw1"},
                                    {}, {"LC_ALL=C.UTF-8"});
   ASSERT_EQ(result.exit_code, 0) << result.err;

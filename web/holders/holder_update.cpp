@@ -23,7 +23,8 @@ const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 int MergeUpdateFiles(const SaveOptions& options) {
   script::SiteOptions site;
   site.base = options.base_dir;
-  site.who = options.who;
+  site.history.administrator = options.who;  // the holder, named in History/
+  site.history.program = "tovik-web My account";
   site.release = true;
   return script::RunSiteEdit(site, [](script::SiteEdit& edit) {
     edit.Changed(edit.Page<CPropPageAccounts>());
