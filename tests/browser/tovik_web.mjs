@@ -52,11 +52,13 @@ export function copySite(site, name = 'copy') {
   return copy;
 }
 
-// Every entry under `root` by its relative path: its kind, permission bits and bytes.
+// Every entry under `root` by its relative path: its kind, permission bits and bytes;
+// History/ left out (the record of the change, not the change).
 export function treeContents(root) {
   const out = {};
   const walk = (dir) => {
     for (const name of readdirSync(dir).sort()) {
+      if (dir === root && name === 'History') continue;
       const full = path.join(dir, name);
       const rel = path.relative(root, full);
       const st = lstatSync(full);

@@ -29,11 +29,13 @@ using web_testing::MakeSite;
 using web_testing::RawResponse;
 using web_testing::SheetServer;
 
-// The tree's kinds and bytes, without the times.
+// The tree's kinds and bytes, without the times, and without History/ (the record of
+// the change, not the change).
 std::map<std::string, std::string> Contents(const std::string& base) {
   std::map<std::string, std::string> out;
   for (const auto& [path, entry] : SnapshotTree(base))
-    out[path] = entry.dir ? std::string("<dir>") : entry.bytes;
+    if (path != "History" && path.rfind("History/", 0) != 0)
+      out[path] = entry.dir ? std::string("<dir>") : entry.bytes;
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "admin/core/admin_app.h"
 #include "admin/core/directory_dialog.h"
+#include "admin/script/site_history.h"
 #include "admin/sheet/admin_pages.h"
 #include "platform/settings_store.h"
 #include "web/server/web_app.h"
@@ -45,11 +46,22 @@ SheetSession::~SheetSession() {
 void SheetSession::Run() {
   while (!ui_.stopping()) {
     ui_.SetNote(kNoteReading);
-    RecordingDisk disk(platform::RealDisk());
+    // Each opening of the sheet ends with at most one OK: its writes make one entry of
+    // the site's history, under the administrator's name.
+    script::HistoryOptions recorded;
+    recorded.program = "tovik-web";
+    recorded.administrator = info_.user;
+    AdminApp* running = nullptr;
+    script::SiteHistory history(recorded, [this, &running] {
+      return running && !running->base_dir().empty() ? running->base_dir() : info_.base_dir;
+    });
+    RecordingDisk disk(history.fs());
     auto store = platform::OpenMemoryStore();
     store->SetString(kRegistrySection, kRegistryValue, info_.base_dir);
     AdminApp app(ui_, *store, CreateAdminPages(), disk);
+    running = &app;
     app.Run();
+    history.Finish();
     std::vector<std::string> written = disk.TakeRecord();
     if (app.sheet().Closed() && app.sheet().Result() == ui::IDOK) {
       LogOk(written);
