@@ -34,9 +34,8 @@ struct WebRequest {
   EventFields fields;
   // kView: while the handlers work (the busy view), held until the sheet or a question
   // is up, or kViewWait has passed. The page's script asks again at once instead of
-  // every 250 ms: the end of the reading is shown when it comes, not up to 250 ms later
-  // (bench/web, login to the accounts' first rows on 100,000 accounts: median of 6 runs
-  // 0.904 s before, 0.687 s after).
+  // every 250 ms: the end of the reading is shown when it comes (bench/web: the login to
+  // the accounts' first rows, on 100,000 accounts, a tenth sooner).
   bool wait = false;
   // Called once with the view's HTML (on the sheet's thread, or on the poster's when
   // the sheet has ended).
