@@ -10,8 +10,7 @@ the load run). tovik-web is driven over plain HTTP as the sheet's script drives 
 
   login   from POST /login to the User Accounts page showing its first rows: the
           redirect, the page, its script and style sheet, the views fetched every
-          250 ms while the site is read (or at once, held by the server, when the
-          build's script does so), the click on the tab; against
+          250 ms while the site is read, the click on the tab; against
           `tovikctl dump --base COPY` (goal: at most 1x)
   filter  the request that filters the accounts' list down to one login (goal: under
           100 ms; the request's time on loopback, the server's time)
@@ -116,8 +115,6 @@ class Browser:
         self.conn = http.client.HTTPConnection("127.0.0.1", port)
         self.cookies = {}
         self.csrf = ""
-        self.view = "/sheet/view"  # how the page's script asks for the view while busy
-        self.pause = 0.25
 
     def request(self, method, path, fields=None):
         body = urllib.parse.urlencode(fields) if fields is not None else None
@@ -151,16 +148,10 @@ class Browser:
         status, _, html = self.request("GET", "/")
         self.csrf = re.search(r'name="tovik-csrf" content="([^"]+)"', html).group(1)
         for asset in re.findall(r'(?:href|src)="(/assets/[^"]+)"', html):
-            _, _, text = self.request("GET", asset)
-            if asset.endswith(".js") and "/sheet/view?wait=1" in text:
-                # This build's script asks again at once and the server holds the view.
-                self.view, self.pause = "/sheet/view?wait=1", 0
-        return self.until_free(html)
-
-    def until_free(self, html):
+            self.request("GET", asset)
         while 'data-busy="1"' in html:
-            time.sleep(self.pause)
-            _, _, html = self.request("GET", self.view)
+            time.sleep(0.25)
+            _, _, html = self.request("GET", "/sheet/view")
         return html
 
     def event(self, **fields):
@@ -218,7 +209,9 @@ def edit_and_ok(server, b, key, login, full_name):
     html = b.event(dialog="sheet", do="ok")
     server.wait_for(re.compile(r"tovik-web: OK: .*: wrote "), 300, since)
     t_written = server.when - t0
-    html = b.until_free(html)
+    while 'data-busy="1"' in html:
+        time.sleep(0.25)
+        _, _, html = b.request("GET", "/sheet/view")
     return t_written, time.perf_counter() - t0
 
 

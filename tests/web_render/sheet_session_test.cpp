@@ -214,24 +214,6 @@ TEST_F(SheetSession, ALongListIsSentAWindowAtATimeAndFiltered) {
             std::string::npos);
 }
 
-// While the site is read, a view asked with ?wait=1 is held by the server and answered
-// with the progress or, once it is up, the sheet: asked again at once, it ends on the sheet.
-TEST_F(SheetSession, AViewAskedToWaitEndsOnTheSheet) {
-  TempDir site;
-  MakeSite(site.path(), 10000);
-  SheetServer server(site.path());
-  BrowserSession s = server.Open();
-  std::string view;
-  for (int asked = 0; asked < 400; ++asked) {
-    RawResponse r = server.Get(s, "/sheet/view?wait=1");
-    ASSERT_EQ(r.status, 200);
-    view = r.body;
-    if (view.find("data-busy=\"0\"") != std::string::npos) break;
-  }
-  EXPECT_NE(view.find("data-busy=\"0\""), std::string::npos);
-  EXPECT_NE(view.find("role=\"tablist\""), std::string::npos);
-}
-
 TEST_F(SheetSession, TextWithoutASingleByteFormIsRefused) {
   TempDir site;
   MakeSite(site.path(), 1);

@@ -1,8 +1,7 @@
 // The sheet in the browser: every user action is posted, with the session's token, to
 // /sheet/event one after the other; the server answers with the view as it then stands,
 // which replaces the old one (the focus and caret kept, or moved where the page asks).
-// While the server is busy (reading users) the view is fetched again until it is free:
-// the server answers when the view is free, or with the progress every 250 ms.
+// While the server is busy (reading users) the view is fetched again until it is free.
 (function () {
   'use strict';
   var view = document.getElementById('view');
@@ -55,7 +54,7 @@
 
   function poll() {
     if (inFlight || queue.length) return;
-    fetch('/sheet/view?wait=1', {credentials: 'same-origin'}).then(answered).then(function (html) {
+    fetch('/sheet/view', {credentials: 'same-origin'}).then(answered).then(function (html) {
       if (!inFlight && queue.length === 0) apply(html);
     }, function () {});
   }
@@ -63,8 +62,7 @@
   function settle() {
     view.querySelectorAll('[data-mixed]').forEach(function (e) { e.indeterminate = true; });
     var state = document.getElementById('view-state');
-    // While busy the server holds the view until it changes (or a quarter of a second).
-    if (state && state.getAttribute('data-busy') === '1') setTimeout(poll, 0);
+    if (state && state.getAttribute('data-busy') === '1') setTimeout(poll, 250);
     return state ? state.getAttribute('data-focus') : '';
   }
 

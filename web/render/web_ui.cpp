@@ -35,7 +35,6 @@ WebUi::~WebUi() {
     left.swap(queue_);
   }
   for (auto& answer : pending_) answer(EndedHtml());
-  for (Waiting& w : waiting_) w.answer(EndedHtml());
   for (WebRequest& r : left) r.answer(EndedHtml());
 }
 
@@ -91,8 +90,6 @@ void WebUi::Handle(WebRequest request) {
 }
 
 void WebUi::AnswerPending() {
-  for (Waiting& w : waiting_) pending_.push_back(std::move(w.answer));
-  waiting_.clear();
   if (pending_.empty()) return;
   std::vector<std::function<void(const std::string&)>> answers;
   answers.swap(pending_);
@@ -196,32 +193,17 @@ void WebUi::ProcessEvents() {
     if (stopping_) return;
     taken.swap(queue_);
   }
-  const auto now = std::chrono::steady_clock::now();
   for (WebRequest& r : taken) {
     const auto it = r.fields.find("dialog");
     const bool for_modeless =
         r.kind == WebRequest::Kind::kEvent && it != r.fields.end() && it->second.starts_with("w");
-    if (r.kind == WebRequest::Kind::kView && r.wait) {
-      waiting_.push_back({std::move(r.answer), now + kViewWait});
-    } else if (r.kind == WebRequest::Kind::kView || for_modeless) {
+    if (r.kind == WebRequest::Kind::kView || for_modeless) {
       if (for_modeless) Dispatch(r.fields);
       r.answer(ViewHtml(/*busy=*/true));
     } else {
       kept.push_back(std::move(r));
     }
   }
-  // Those that waited long enough see the view as it stands (the progress so far).
-  std::vector<Waiting> still;
-  std::string html;
-  for (Waiting& w : waiting_) {
-    if (w.until > now) {
-      still.push_back(std::move(w));
-      continue;
-    }
-    if (html.empty()) html = ViewHtml(/*busy=*/true);
-    w.answer(html);
-  }
-  waiting_.swap(still);
   std::lock_guard lock(mutex_);
   for (auto it = kept.rbegin(); it != kept.rend(); ++it) queue_.push_front(std::move(*it));
 }

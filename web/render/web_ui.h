@@ -7,7 +7,6 @@
 // thread; everything else runs on the sheet's thread.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -32,11 +31,6 @@ struct WebRequest {
   enum class Kind { kView, kEvent };
   Kind kind = Kind::kView;
   EventFields fields;
-  // kView: while the handlers work (the busy view), held until the sheet or a question
-  // is up, or kViewWait has passed. The page's script asks again at once instead of
-  // every 250 ms: the end of the reading is shown when it comes (bench/web: the login to
-  // the accounts' first rows, on 100,000 accounts, a tenth sooner).
-  bool wait = false;
   // Called once with the view's HTML (on the sheet's thread, or on the poster's when
   // the sheet has ended).
   std::function<void(const std::string& view_html)> answer;
@@ -49,7 +43,6 @@ inline constexpr char kMsgCharacterRefused[] =
     "of them. The text was not changed.";
 inline constexpr char kNoteReading[] = "Reading the configuration...";
 inline constexpr char kNoteWriting[] = "Writing the configuration...";
-inline constexpr std::chrono::milliseconds kViewWait{250};
 inline constexpr char kMsgSessionEnded[] = "This session has ended. Log in again to go on.";
 
 class WebUi : public ui::Ui, public ui::SheetObserver {
@@ -119,12 +112,6 @@ class WebUi : public ui::Ui, public ui::SheetObserver {
   bool stopping_ = false;
 
   std::vector<std::function<void(const std::string&)>> pending_;
-  // Views asked with `wait` while busy, and until when they wait.
-  struct Waiting {
-    std::function<void(const std::string&)> answer;
-    std::chrono::steady_clock::time_point until;
-  };
-  std::vector<Waiting> waiting_;
   ui::PropertySheet* sheet_ = nullptr;
   std::map<int, std::unique_ptr<DialogView>> pages_;
   std::vector<std::unique_ptr<DialogView>> modals_;

@@ -112,7 +112,6 @@ void SheetHost::Handle(const Session& session, const HttpRequest& request,
       reply(std::move(response));
     };
   } else if (path == "/sheet/view") {
-    r.wait = request.target.ends_with("?wait=1");
     r.answer = [reply, tls](const std::string& html) { reply(HtmlResponse(tls, html)); };
   } else {
     r.answer = [reply, tls, user = session.user,
