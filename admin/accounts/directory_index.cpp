@@ -26,13 +26,14 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-DirectoryIndex::DirectoryIndex(std::string dir) : dir_(std::move(dir)) {
+DirectoryIndex::DirectoryIndex(std::string dir, bool (*keep)(std::string_view name))
+    : dir_(std::move(dir)) {
   // Read with readdir and sorted by the folded names made once per entry: on a users
   // directory of 100,000 mailboxes this lists and looks up every mailbox in a third of
   // the time of a directory iterator with a case-folding sort (BM_DirectoryIndex).
   if (DIR* d = ::opendir(dir_.empty() ? "." : dir_.c_str())) {
     while (const dirent* e = ::readdir(d)) {
-      if (IsDotOrDotDot(e->d_name)) continue;
+      if (IsDotOrDotDot(e->d_name) || (keep && !keep(e->d_name))) continue;
       std::string name = e->d_name;
       std::string folded = platform::ToLowerAscii(name);
       listed_.push_back({std::move(folded), std::move(name), IsDirectory(d, *e)});

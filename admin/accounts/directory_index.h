@@ -13,7 +13,9 @@ namespace tovik {
 class DirectoryIndex {
  public:
   // Lists `dir` (which ends with a separator); an unreadable directory lists nothing.
-  explicit DirectoryIndex(std::string dir);
+  // With `keep`, only the names it passes are listed: the look-ups of names it would
+  // pass give the same answers, and a large directory is not sorted for a few entries.
+  explicit DirectoryIndex(std::string dir, bool (*keep)(std::string_view name) = nullptr);
 
   // The path of an existing entry `name`: an exact match first, else an entry equal
   // without regard to case (the first listed); nullopt when there is none.

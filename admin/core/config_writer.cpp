@@ -35,6 +35,20 @@ void ConfigWriter::Setting(std::string_view key, std::string_view value) {
   HandOnFull();
 }
 
+void ConfigWriter::Setting(std::string_view name, std::string_view index, std::string_view value) {
+  char* p = Room(name.size() + index.size() + value.size() + 3);
+  std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  std::memcpy(p, index.data(), index.size());
+  p += index.size();
+  *p++ = '=';
+  std::memcpy(p, value.data(), value.size());
+  p += value.size();
+  p[0] = '\r';
+  p[1] = '\n';
+  HandOnFull();
+}
+
 void ConfigWriter::YesNo(std::string_view key, bool yes) { Setting(key, yes ? "Yes" : "No"); }
 
 void ConfigWriter::Number(std::string_view key, std::int64_t value) {

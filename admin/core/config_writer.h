@@ -22,6 +22,11 @@ class ConfigWriter {
   // "[name]"; every section after the first is preceded by an empty line.
   void Section(std::string_view name);
   void Setting(std::string_view key, std::string_view value);
+  // The same with the key in two pieces, a name and its index text (no key is built).
+  void Setting(std::string_view name, std::string_view index, std::string_view value);
+  void YesNo(std::string_view name, std::string_view index, bool yes) {
+    Setting(name, index, yes ? "Yes" : "No");
+  }
   void YesNo(std::string_view key, bool yes);
   void Number(std::string_view key, std::int64_t value);
   // A bare line (for files whose Part gives raw lines).

@@ -90,6 +90,25 @@ void BM_ParseUsersFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseUsersFile)->Unit(benchmark::kMillisecond);
 
+// The file as this program writes it: the accounts in descending order of login name.
+void BM_ParseUsersFileAsWritten(benchmark::State& state) {
+  std::ifstream in(Tree().root / "Config" / "USERS.DAT", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<tovik::UserAccount> accounts = tovik::ParseUsersFile(bytes, nullptr).accounts;
+  bytes = tovik::FormatUsersFile(accounts);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tovik::ParseUsersFile(bytes, nullptr).accounts.size());
+}
+BENCHMARK(BM_ParseUsersFileAsWritten)->Unit(benchmark::kMillisecond);
+
+// The file's bytes for 100,000 accounts whose passwords are stored already.
+void BM_FormatUsersFile(benchmark::State& state) {
+  const AccountsTree& tree = Tree();
+  tovik::UserAccountStore store = tovik::ReadUserAccounts(tree.config, tree.users, nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(tovik::FormatUsersFile(store.accounts));
+}
+BENCHMARK(BM_FormatUsersFile)->Unit(benchmark::kMillisecond);
+
 void BM_WriteUserAccounts(benchmark::State& state) {
   const AccountsTree& tree = Tree();
   for (auto _ : state) {

@@ -49,6 +49,14 @@ std::vector<ParseCase> ParseCases() {
   UserAccount spaced = Account("ann", "1");
   spaced.full_name = "A";
 
+  UserAccount zed = Account("zed", "2");
+  zed.full_name = "Z";
+  UserAccount amy = Account("amy", "1");
+
+  UserAccount upper_ann = Account("Ann", "1");
+  upper_ann.full_name = "X";
+  UserAccount lower_ann = Account("ann", "1");
+
   return {
       {"one account with stored password",
        "EMailName1=bob\r\nFullName1=Bob B\r\nPassword1=0123456789ABCDEF\r\n",
@@ -75,6 +83,18 @@ std::vector<ParseCase> ParseCases() {
       {"trimmed key and value", "EMailName1 =  ann \r\nFullName1= A\r\n", {spaced}},
       {"last line without line end", "EMailName7=ann\r\nFullName8=x", {ann}},
       {"empty file", "", {}},
+      {"a name on a line read byte by byte outlives the line",
+       std::string("EMailName2=zed\0x\r\nEMailName1=amy\r\nFullName2=Z\r\n", 47),
+       {amy, zed}},
+      {"descending as written, reversed", "EMailName1=zed\r\nEMailName2=amy\r\nFullName1=Z\r\n",
+       {Account("amy", "2"), [] {
+          UserAccount z = Account("zed", "1");
+          z.full_name = "Z";
+          return z;
+        }()}},
+      {"names equal but for case keep file order; the first takes the keys",
+       "EMailName1=Ann\r\nEMailName1=ann\r\nFullName1=X\r\n",
+       {upper_ann, lower_ann}},
   };
 }
 

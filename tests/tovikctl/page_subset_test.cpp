@@ -153,6 +153,9 @@ Outcome RunEdit(const std::string& base, const SubsetCase& c, bool subset) {
   std::streambuf* was = std::cout.rdbuf(out.rdbuf());
   ts::SiteOptions options = On(base);
   options.dry_run = c.dry_run;
+  // The history's entries are named by the second they were made in: the two runs of a
+  // case would differ by that alone.
+  options.history.off = true;
   int code = ts::RunSiteEdit(options, c.edit, subset ? c.pages : nullptr);
   std::cout.rdbuf(was);
   return {code, out.str(), Contents(base)};
