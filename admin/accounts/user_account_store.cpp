@@ -91,9 +91,18 @@ AccountsWriteResult WriteUserAccounts(UserAccountStore& store, const std::string
   AccountsWriteResult result;
   const std::string path = fs.FindInDirectory(config_dir, kUsersFileName);
   if (store.cut_short || store.cancelled) return result;
+  // The bytes go to the file as they are made: a large file never stands whole in
+  // memory, and no buffer for it is cleared and grown (user set on 100,000 accounts:
+  // 103 MB at its peak instead of 171, and a tenth faster, bench/tovikctl/one_row_commands.py).
   std::string error;
-  if (!fs.WriteFileAtomically(path, FormatUsersFile(store.accounts), &error,
-                              /*keep_if_unchanged=*/true)) {
+  auto file = fs.OpenForReplace(path, /*keep_if_unchanged=*/true, &error);
+  bool written = file != nullptr;
+  if (written) {
+    FormatUsersFile(store.accounts, [&](std::string_view piece) { file->Write(piece); });
+    written = file->Commit();
+    if (!written) error = file->error();
+  }
+  if (!written) {
     result.warnings.push_back(WriteFailedWarning(path, error));
     return result;
   }

@@ -230,8 +230,9 @@ ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress) {
   return out;
 }
 
-std::string FormatUsersFile(std::vector<UserAccount>& accounts) {
-  ConfigWriter w;
+namespace {
+
+void FormatInto(ConfigWriter& w, std::vector<UserAccount>& accounts) {
   w.Section("UserNames");
   std::uint32_t n = 0;
   for (auto it = accounts.rbegin(); it != accounts.rend(); ++it) {
@@ -258,7 +259,21 @@ std::string FormatUsersFile(std::vector<UserAccount>& accounts) {
     if (!a.forward_address.empty()) w.Setting("ForwardTo", index, a.forward_address);
     if (!a.print_queue.empty()) w.Setting("AutoQ", index, a.print_queue);
   }
+}
+
+}  // namespace
+
+std::string FormatUsersFile(std::vector<UserAccount>& accounts) {
+  ConfigWriter w;
+  FormatInto(w, accounts);
   return w.Take();
+}
+
+void FormatUsersFile(std::vector<UserAccount>& accounts,
+                     const std::function<void(std::string_view piece)>& sink) {
+  ConfigWriter w(sink);
+  FormatInto(w, accounts);
+  w.Finish();
 }
 
 }  // namespace tovik

@@ -1,6 +1,7 @@
 // USERS.DAT: the reading passes over its bytes and the bytes written for a collection.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,8 @@ ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress);
 // The whole file for `accounts`, last to first, numbered from 1. The texts are trimmed
 // in place first (the accounts keep the trimmed values); plain passwords are encoded.
 std::string FormatUsersFile(std::vector<UserAccount>& accounts);
+// The same bytes handed to `sink` in pieces as they are made, never whole in memory.
+void FormatUsersFile(std::vector<UserAccount>& accounts,
+                     const std::function<void(std::string_view piece)>& sink);
 
 }  // namespace tovik

@@ -223,5 +223,26 @@ TEST(ParseUsersFile, StopsWhenCancelled) {
   EXPECT_EQ(progress.log.back(), "count 200");
 }
 
+TEST(FormatUsersFile, PiecesHandedOnMakeTheSameBytes) {
+  // Enough accounts for many pieces, with plain passwords to encode on the way.
+  std::vector<UserAccount> accounts;
+  for (int i = 0; i < 3000; ++i) {
+    UserAccount a = Account("user" + std::to_string(i), "");
+    a.full_name = " Name " + std::to_string(i) + " ";
+    a.password = "pw" + std::to_string(i);
+    accounts.push_back(a);
+  }
+  std::vector<UserAccount> copy = accounts;
+  std::string pieces;
+  size_t count = 0;
+  FormatUsersFile(copy, [&](std::string_view piece) {
+    pieces += piece;
+    ++count;
+  });
+  EXPECT_EQ(pieces, FormatUsersFile(accounts));
+  EXPECT_EQ(copy, accounts);  // both trimmed in place alike
+  EXPECT_GT(count, 1u);
+}
+
 }  // namespace
 }  // namespace tovik
