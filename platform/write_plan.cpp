@@ -25,8 +25,9 @@ class PlannedFile : public FileWriter {
   PlannedFile(PlanningFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
   void Write(std::string_view bytes) override { bytes_.append(bytes); }
   bool Commit() override {
-    fs_.PlanFile(path_, bytes_);
-    bytes_.clear();
+    // Handed over whole: a large file is then held once, not twice.
+    fs_.PlanFile(path_, std::move(bytes_));
+    bytes_ = {};
     return true;
   }
   const std::string& error() const override { return error_; }
@@ -55,7 +56,7 @@ class PlannedDirectory : public NewDirectory {
 std::string PlanKey(std::string_view path) {
   std::string out;
   size_t i = 0;
-  if (!path.empty() && path[0] == '/') out = "/";
+  if (!path.empty() && path[0] == '/') out.push_back('/');
   while (i < path.size()) {
     size_t next = path.find('/', i);
     if (next == std::string_view::npos) next = path.size();
@@ -84,10 +85,10 @@ std::optional<PlannedEntry> PlanningFileSystem::PlannedState(const std::string& 
   return it->second;
 }
 
-void PlanningFileSystem::PlanFile(const std::string& path, std::string_view bytes) {
+void PlanningFileSystem::PlanFile(const std::string& path, std::string bytes) {
   std::string key = PlanKey(path);
   std::lock_guard lock(mutex_);
-  entries_[key] = {Kind::kFile, std::string(bytes)};
+  entries_[key] = {Kind::kFile, std::move(bytes)};
 }
 
 bool PlanningFileSystem::DirectoryPresent(const std::string& path) {
@@ -156,7 +157,7 @@ bool PlanningFileSystem::CreateEmptyFile(const std::string& path) {
 }
 
 bool PlanningFileSystem::WriteNewFile(const std::string& path, std::string_view bytes) {
-  PlanFile(path, bytes);
+  PlanFile(path, std::string(bytes));
   return true;
 }
 

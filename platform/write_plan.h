@@ -63,8 +63,8 @@ class PlanningFileSystem : public FileSystem {
   int RemoveStaleTemporaries(const std::string& dir, std::string_view target = {}) override;
   void Foresee(const std::string& path) override;
 
-  // Records `bytes` as the planned content of `path`.
-  void PlanFile(const std::string& path, std::string_view bytes);
+  // Records `bytes` as the planned content of `path` (taken over, not copied).
+  void PlanFile(const std::string& path, std::string bytes);
 
  private:
   // Pages may write on worker threads: the plan is shared under one lock.

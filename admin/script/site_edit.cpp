@@ -86,8 +86,10 @@ void PrintPlan(const platform::WritePlan& plan, const std::string& base) {
     }
     auto old = platform::ReadWholeFile(path);            // the disk's bytes, not the plan's
     if (entry.kind == Kind::kRemoved && !old) continue;  // planned, then removed again
-    const std::string before = old.value_or(std::string());
-    const std::string after = entry.kind == Kind::kFile ? entry.bytes : std::string();
+    // Views, not copies: the pages still hold the site while the plan is printed.
+    const std::string_view before = old ? std::string_view(*old) : std::string_view();
+    const std::string_view after =
+        entry.kind == Kind::kFile ? std::string_view(entry.bytes) : std::string_view();
     if (old && entry.kind == Kind::kFile && before == after) continue;
     std::string from = old ? "a/" + rel : "/dev/null";
     std::string to = entry.kind == Kind::kFile ? "b/" + rel : "/dev/null";
