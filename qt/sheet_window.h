@@ -70,6 +70,7 @@ class SheetWindow : public ui::SheetObserver {
   std::vector<QWidget*> pages_;
   std::vector<std::unique_ptr<DialogRenderer>> renderers_;
   bool switching_ = false;
+  bool opening_ = false;  // the first display chain runs
 };
 
 }  // namespace tovik
