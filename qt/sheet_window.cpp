@@ -140,6 +140,9 @@ void SheetWindow::ShowTab(int index) {
 
 void SheetWindow::PageCreated(int index) {
   if (index < 0 || index >= static_cast<int>(pages_.size()) || renderers_[index]) return;
+  // The page's set-up has just run; its widgets are made in a pass of their own (see
+  // ActivePageChanged).
+  LetEventsThroughWhileOpening();
   renderers_[index] = std::make_unique<DialogRenderer>(sheet_.Page(index), pages_[index]);
   pages_[index]->layout()->addWidget(renderers_[index]->widget());
   // Shown now, not at the next pass of the event loop, so the window can be sized for it.
@@ -148,14 +151,18 @@ void SheetWindow::PageCreated(int index) {
 
 void SheetWindow::ActivePageChanged(int index) {
   if (index < 0 || index >= tabs_->count()) return;
+  LetEventsThroughWhileOpening();
+  ShowTab(index);
+  LetEventsThroughWhileOpening();
+}
+
+void SheetWindow::LetEventsThroughWhileOpening() {
   // The first display chain sets up every page in one call. On a large site a page's
-  // set-up and the layout of its list when its tab comes up take tens of milliseconds
-  // each (1,000,000 accounts: 60 ms for the list alone), so events other than input are
-  // let through before and after each tab comes up: measured with
+  // set-up, the making of its widgets and the layout of its list each take tens of
+  // milliseconds (1,000,000 accounts: about 50 ms for the list's layout alone), so
+  // events other than input are let through between them: measured with
   // bench/admin/event_gaps.py, the longest wait for an event pass at 1,000,000 accounts
   // fell from about 300 ms to below 100 ms. Input waits until the chain is done.
-  if (opening_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  ShowTab(index);
   if (opening_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -56,6 +56,8 @@ class SheetWindow : public ui::SheetObserver {
 
  private:
   void ShowTab(int index);
+  // While the first display chain runs: one pass of the events other than input.
+  void LetEventsThroughWhileOpening();
   // A page taller than `max_height` leaves with its report lists (its layout) give up
   // the height of their filter boxes: the boxes never make a page scroll.
   void MakeRoomForFilters(int max_height);
