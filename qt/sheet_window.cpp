@@ -159,10 +159,10 @@ void SheetWindow::ActivePageChanged(int index) {
 void SheetWindow::LetEventsThroughWhileOpening() {
   // The first display chain sets up every page in one call. On a large site a page's
   // set-up, the making of its widgets and the layout of its list each take tens of
-  // milliseconds (1,000,000 accounts: about 50 ms for the list's layout alone), so
+  // milliseconds (1,000,000 accounts: 60 to 70 ms for the list's layout alone), so
   // events other than input are let through between them: measured with
   // bench/admin/event_gaps.py, the longest wait for an event pass at 1,000,000 accounts
-  // fell from about 300 ms to below 100 ms. Input waits until the chain is done.
+  // fell from 330-410 ms to 75-90 ms. Input waits until the chain is done.
   if (opening_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
