@@ -688,23 +688,22 @@ void DialogRenderer::SyncSelection(Item& item) {
   ApplyingScope scope(applying_);
   const ui::ReportListModel& list = dialog_.Ctl(item.id()).list;
   ReportTableModel* model = item.table;
-  if (model->Filtered()) model->Show(list.SelectedRows());
+  // Only the selected rows are visited (the list knows where they lie): a list of
+  // 1,000,000 rows is not walked row by row.
+  const std::vector<int> selected_rows = list.SelectedRows();
+  if (model->Filtered()) model->Show(selected_rows);
   const int last_column = model->columnCount() - 1;
-  auto selected = [&](int view_row) {
-    int r = model->ListRow(view_row);
-    return r >= 0 && r < list.RowCount() && list.IsSelected(r);
-  };
+  // Runs of adjacent view rows, in view order (view rows follow the list's order).
+  std::vector<int> views;
+  views.reserve(selected_rows.size());
+  for (int r : selected_rows)
+    if (int v = model->ViewRow(r); v >= 0) views.push_back(v);
   QItemSelection selection;
-  const int n = model->rowCount();
-  for (int v = 0; v < n;) {
-    if (!selected(v)) {
-      ++v;
-      continue;
-    }
-    int end = v;
-    while (end + 1 < n && selected(end + 1)) ++end;
-    selection.select(model->index(v, 0), model->index(end, last_column));
-    v = end + 1;
+  for (size_t i = 0; i < views.size();) {
+    size_t end = i;
+    while (end + 1 < views.size() && views[end + 1] == views[end] + 1) ++end;
+    selection.select(model->index(views[i], 0), model->index(views[end], last_column));
+    i = end + 1;
   }
   QItemSelectionModel* sm = item.view->selectionModel();
   sm->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -27,6 +27,7 @@ void EventGapMeter::Pass() {
 }
 
 void EventGapMeter::Gap(double now) {
+  if (now - last_ms_ > kNotedGapMs) long_gaps_.emplace_back(last_ms_, now);
   if (now - last_ms_ <= longest_ms_) return;
   longest_ms_ = now - last_ms_;
   longest_end_ms_ = now;

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 namespace tovik {
 
@@ -23,6 +25,9 @@ class EventGapMeter : public QObject {
   double longest_gap_ms() const { return longest_ms_; }
   double longest_gap_end_ms() const { return longest_end_ms_; }
   int passes() const { return passes_; }
+  // Every gap longer than kNotedGapMs, as (start, end) in milliseconds, in order.
+  static constexpr double kNotedGapMs = 50;
+  const std::vector<std::pair<double, double>>& long_gaps() const { return long_gaps_; }
 
  private:
   void Pass();
@@ -32,6 +37,7 @@ class EventGapMeter : public QObject {
   QElapsedTimer clock_;
   double first_ms_ = -1, last_ms_ = -1, longest_ms_ = 0, longest_end_ms_ = 0;
   int passes_ = 0;
+  std::vector<std::pair<double, double>> long_gaps_;
 };
 
 }  // namespace tovik

@@ -133,6 +133,17 @@ void ReportTableModel::Reset() {
   endResetModel();
 }
 
+QModelIndex ReportTableModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= ViewRows() || column >= columns_)
+    return {};
+  return createIndex(row, column);
+}
+
+Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != this) return Qt::NoItemFlags;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 int ReportTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ViewRows();
 }

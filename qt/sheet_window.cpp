@@ -1,5 +1,6 @@
 #include "qt/sheet_window.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -69,7 +70,9 @@ SheetWindow::~SheetWindow() {
 int SheetWindow::Run(const std::function<void()>& shown) {
   sheet_.SetObserver(this);
   window_->show();
+  opening_ = true;
   sheet_.Open();
+  opening_ = false;
   if (!sheet_.Closed()) {
     QScreen* screen = window_->screen();
     FitInto(screen ? screen->availableGeometry() : QRect(0, 0, kMaxSheetWidth, kMaxSheetHeight));
@@ -137,6 +140,9 @@ void SheetWindow::ShowTab(int index) {
 
 void SheetWindow::PageCreated(int index) {
   if (index < 0 || index >= static_cast<int>(pages_.size()) || renderers_[index]) return;
+  // The page's set-up has just run; its widgets are made in a pass of their own (see
+  // ActivePageChanged).
+  LetEventsThroughWhileOpening();
   renderers_[index] = std::make_unique<DialogRenderer>(sheet_.Page(index), pages_[index]);
   pages_[index]->layout()->addWidget(renderers_[index]->widget());
   // Shown now, not at the next pass of the event loop, so the window can be sized for it.
@@ -144,7 +150,20 @@ void SheetWindow::PageCreated(int index) {
 }
 
 void SheetWindow::ActivePageChanged(int index) {
-  if (index >= 0 && index < tabs_->count()) ShowTab(index);
+  if (index < 0 || index >= tabs_->count()) return;
+  LetEventsThroughWhileOpening();
+  ShowTab(index);
+  LetEventsThroughWhileOpening();
+}
+
+void SheetWindow::LetEventsThroughWhileOpening() {
+  // The first display chain sets up every page in one call. On a large site a page's
+  // set-up, the making of its widgets and the layout of its list each take tens of
+  // milliseconds (1,000,000 accounts: 60 to 70 ms for the list's layout alone), so
+  // events other than input are let through between them: measured with
+  // bench/admin/event_gaps.py, the longest wait for an event pass at 1,000,000 accounts
+  // fell from 330-410 ms to 75-90 ms. Input waits until the chain is done.
+  if (opening_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void SheetWindow::SheetClosed(int result) { window_->Finish(result); }

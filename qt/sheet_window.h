@@ -56,6 +56,8 @@ class SheetWindow : public ui::SheetObserver {
 
  private:
   void ShowTab(int index);
+  // While the first display chain runs: one pass of the events other than input.
+  void LetEventsThroughWhileOpening();
   // A page taller than `max_height` leaves with its report lists (its layout) give up
   // the height of their filter boxes: the boxes never make a page scroll.
   void MakeRoomForFilters(int max_height);
@@ -70,6 +72,7 @@ class SheetWindow : public ui::SheetObserver {
   std::vector<QWidget*> pages_;
   std::vector<std::unique_ptr<DialogRenderer>> renderers_;
   bool switching_ = false;
+  bool opening_ = false;  // the first display chain runs
 };
 
 }  // namespace tovik

@@ -222,6 +222,30 @@ int Dialog::AddString(int id, std::string text) {
   return index;
 }
 
+void Dialog::AddStrings(int id, const std::vector<std::string>& texts) {
+  if (texts.empty()) return;
+  Control& c = Ctl(id);
+  const size_t old_size = c.items.size();
+  c.items.insert(c.items.end(), texts.begin(), texts.end());
+  if (c.tmpl->style & kSorted) {
+    auto less = [](const std::string& a, const std::string& b) {
+      return platform::CompareIgnoringCase(a, b) < 0;
+    };
+    const auto added = c.items.begin() + static_cast<std::ptrdiff_t>(old_size);
+    // Each text goes after the equal ones before it, as one AddString after another
+    // would put it: the new texts in a stable order, merged after equal old ones. The
+    // selection moves down by the new texts before it.
+    if (c.cur_sel >= 0) {
+      const std::string& selected = c.items[static_cast<size_t>(c.cur_sel)];
+      c.cur_sel += static_cast<int>(
+          std::count_if(added, c.items.end(), [&](const std::string& t) { return less(t, selected); }));
+    }
+    if (!std::is_sorted(added, c.items.end(), less)) std::stable_sort(added, c.items.end(), less);
+    std::inplace_merge(c.items.begin(), added, c.items.end(), less);
+  }
+  Changed(id);
+}
+
 void Dialog::ResetContent(int id) {
   Control& c = Ctl(id);
   c.items.clear();

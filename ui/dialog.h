@@ -98,6 +98,8 @@ class Dialog {
   void RedrawControl(int id);
   // Drop-down lists and combo boxes.
   int AddString(int id, std::string text);  // sorted combo boxes insert in order
+  // As AddString for each text in turn, with one change reported.
+  void AddStrings(int id, const std::vector<std::string>& texts);
   void ResetContent(int id);
   int GetCount(int id) const;
   int GetCurSel(int id) const;

@@ -59,7 +59,12 @@ void CReadingUsersDialog::SetCount(int count) {
 }
 
 bool CReadingUsersDialog::CancelRequested() {
-  if (shown_) DrawWhenDue();
+  if (shown_) {
+    DrawWhenDue();
+  } else if (waiting_.Due()) {
+    ui().ProcessEventsExceptInput();
+    waiting_.Drawn();
+  }
   return cancelled_;
 }
 

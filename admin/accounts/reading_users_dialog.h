@@ -3,7 +3,8 @@
 // asks the reading to stop. Reports arrive far more often than a screen can show them:
 // each phase's text and range are shown when it begins and its last position and count
 // when it ends; in between the window is redrawn, and its events let through, at most
-// about thirty times a second.
+// about thirty times a second. Before the window appears, events other than input are
+// let through as often, so the program's window keeps answering while USERS.DAT opens.
 #pragma once
 
 #include <string_view>
@@ -47,6 +48,9 @@ class CReadingUsersDialog : public ui::Dialog, public ReadProgress {
   void DrawWhenDue();
 
   ui::RedrawPacer pacer_;
+  // Paces the events let through while the reading has not yet begun its first phase
+  // (USERS.DAT being opened): on the steady clock, as nothing is drawn then.
+  ui::RedrawPacer waiting_;
   bool shown_ = false;
   bool cancelled_ = false;
   int position_ = 0;

@@ -98,8 +98,8 @@ bool CPropPageResponders::OnInitDialog() {
     AddString(id, "");
   }
   if (source_) {
-    for (const std::string& address : source_->MailingListAddresses())
-      for (int id : {kIdSubscribe, kIdUnsubscribe}) AddString(id, address);
+    const std::vector<std::string> addresses = source_->MailingListAddresses();
+    for (int id : {kIdSubscribe, kIdUnsubscribe}) AddStrings(id, addresses);
     address_texts = source_->AddressListTexts();
   }
 

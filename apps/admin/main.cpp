@@ -11,7 +11,9 @@
 //   admin event gaps: longest G ms (ending at E ms), first pass at F ms, P passes
 // G is the longest time the event thread went without an event pass between its first
 // pass and the sheet being ready (an input event waited at most that long); E and F
-// count from the start of the program. The event gap benchmark reads it.
+// count from the start of the program. The event gap benchmark reads it. A line
+//   admin event gap: G ms from S to E ms
+// follows for every gap over 50 ms, in order (where to look when the longest is long).
 #include <QApplication>
 #include <QPushButton>
 #include <cstdio>
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
                      "ms, %d passes\n",
                      gaps->longest_gap_ms(), gaps->longest_gap_end_ms(), gaps->first_pass_ms(),
                      gaps->passes());
+        for (const auto& [from, to] : gaps->long_gaps())
+          std::fprintf(stderr, "admin event gap: %.1f ms from %.1f to %.1f ms\n", to - from,
+                       from, to);
       }
       if (ready_log) {
         const QWidget& w = sheet.window();

@@ -9,8 +9,8 @@ Generates a site with bench/accounts/make_site.py (default 1,000,000 accounts wi
 on it under a 1366x768 virtual display with TOVIK_ADMIN_GAP_LOG set, and reads the
 longest time its event thread went without an event pass from its first pass until
 the sheet was ready and idle. admin is ended once ready, so nothing is written and
-every run reads the same site. Prints every run and the worst against the goal of
-100 ms.
+every run reads the same site. Prints every run with its gaps over 50 ms, and the
+worst against the goal of 100 ms.
 
 Needs Xvfb and xdotool (installed with apt-get when missing and running as root).
 """
@@ -26,6 +26,7 @@ from admin_vs_tovikctl import ROOT, Display, need_tools, run_admin
 
 GAPS = re.compile(rb"admin event gaps: longest ([\d.]+) ms \(ending at ([\d.]+) ms\), "
                   rb"first pass at (-?[\d.]+) ms, (\d+) passes")
+LONG_GAP = re.compile(rb"admin event gap: ")
 GOAL_MS = 100.0
 
 
@@ -67,6 +68,9 @@ def main():
                 print("%d accounts run %d: ready %.3f s  longest gap %.1f ms (ending at %.0f ms)  "
                       "first pass at %.0f ms  %d passes" % (args.accounts, run + 1, ready, gap, end,
                                                              first, passes))
+                for l in lines:
+                    if LONG_GAP.search(l):
+                        print("  " + l.decode().strip())
         print("%d accounts: longest gap between event passes %.1f ms (goal <= %.0f ms): %s" % (
             args.accounts, worst, GOAL_MS, "met" if worst <= GOAL_MS else "NOT MET"))
     finally:

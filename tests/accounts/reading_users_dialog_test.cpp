@@ -39,7 +39,9 @@ class DrawingUi : public ui::ScriptedUi {
     window = nullptr;
     ScriptedUi::CloseModeless(dialog);
   }
+  void ProcessEventsExceptInput() override { ++passes_except_input; }
   void ProcessEvents() override {
+    ++passes;
     if (!window) return;
     const ui::Control& bar = window->Ctl(D::kIdProgress);
     drawn.push_back({window->GetDlgItemText(D::kIdPhase), bar.pos, bar.range_max,
@@ -49,6 +51,7 @@ class DrawingUi : public ui::ScriptedUi {
   ui::Dialog* window = nullptr;
   std::vector<Drawn> drawn;
   std::chrono::steady_clock::duration now{};
+  int passes = 0, passes_except_input = 0;
 };
 
 class ReadingUsersWindow : public testing::Test {
@@ -168,6 +171,19 @@ TEST_F(ReadingUsersWindow, CancelBetweenTwoRedrawsIsHonouredAtOnce) {
   dialog.Close();
   ASSERT_GT(ui.drawn.size(), redraws);
   EXPECT_EQ(ui.drawn.back().position, 20);
+}
+
+TEST_F(ReadingUsersWindow, BeforeTheFirstPhaseEventsOtherThanInputPassAndNothingShows) {
+  D dialog(ui, Clock());
+  EXPECT_FALSE(dialog.CancelRequested());  // USERS.DAT still being opened
+  EXPECT_FALSE(dialog.shown());
+  EXPECT_EQ(ui.window, nullptr);
+  EXPECT_GE(ui.passes_except_input, 1);
+  EXPECT_EQ(ui.passes, 0);  // input waits, as no window can take it yet
+  dialog.BeginPhase(kPhaseLoading, 10);
+  EXPECT_TRUE(dialog.shown());
+  EXPECT_GE(ui.passes, 1);
+  dialog.Close();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <vector>
 
 #include "qt/qt_ui.h"
 #include "tests/qt/sample_dialog.h"
@@ -108,6 +110,46 @@ TEST_F(SheetWindowTest, ClosingTheWindowCancelsAndHelpAsksTheSheet) {
   EXPECT_EQ(qt_ui.RunSheet(sheet), ui::IDCANCEL);
   EXPECT_EQ(help, 1);
   EXPECT_TRUE(sheet.Closed());
+}
+
+// A page that asks for the next tab the first time it is shown, as the admin pages do,
+// and notes whether a timer the first page started had fired by then.
+class ChainPage : public NumberPage {
+ public:
+  ChainPage(const char* caption, int next, bool& fired, std::vector<bool>& seen)
+      : NumberPage(caption), next_(next), fired_(fired), seen_(seen) {}
+  bool OnSetActive() override {
+    NumberPage::OnSetActive();
+    if (shown_) return true;
+    shown_ = true;
+    seen_.push_back(fired_);
+    if (seen_.size() == 1) QTimer::singleShot(0, [this] { fired_ = true; });
+    Sheet()->SetActivePage(next_);
+    return true;
+  }
+
+ private:
+  int next_;
+  bool& fired_;
+  std::vector<bool>& seen_;
+  bool shown_ = false;
+};
+
+TEST(SheetWindowOpening, TimersFireBetweenThePagesOfTheFirstDisplayChain) {
+  tovik::QtUi qt_ui;
+  ui::PropertySheet sheet{"Tovik Configuration", qt_ui};
+  bool fired = false;
+  std::vector<bool> seen;
+  ChainPage a{"General", 1, fired, seen}, b{"Logging", 2, fired, seen}, c{"Ports", 0, fired, seen};
+  for (ChainPage* p : {&a, &b, &c}) sheet.AddPage(p);
+  qt_ui.QueueShownAction([&](QWidget*) {
+    // The chain came back to the first page; every page was set up on the way.
+    EXPECT_EQ(sheet.ActiveIndex(), 0);
+    sheet.PressCancel();
+  });
+  EXPECT_EQ(qt_ui.RunSheet(sheet), ui::IDCANCEL);
+  // The timer fired inside the chain, as soon as the next page came up, not after it.
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, true}));
 }
 
 }  // namespace
