@@ -80,11 +80,20 @@ struct NamedAccount {
 };
 
 // In login-name order, equal names in file order. The lines are sorted rather than the
-// accounts, so that each account is made once, in its place.
+// accounts, so that each account is made once, in its place. A file this program wrote
+// holds them in strictly descending order: reversed, it needs no sort (100,000 accounts
+// read in 123 ms instead of 153 at best, 179 instead of 246 on average,
+// BM_ParseUsersFileAsWritten).
 void SortByLoginName(std::vector<NamedAccount>& named) {
-  std::stable_sort(named.begin(), named.end(), [](const NamedAccount& a, const NamedAccount& b) {
+  auto less = [](const NamedAccount& a, const NamedAccount& b) {
     return LoginNameLess(a.login, b.login);
-  });
+  };
+  bool descending = true;
+  for (size_t i = 1; i < named.size() && descending; ++i) descending = less(named[i], named[i - 1]);
+  if (descending)
+    std::reverse(named.begin(), named.end());
+  else
+    std::stable_sort(named.begin(), named.end(), less);
 }
 
 // max(1, n / 100) reports first, then every further 10.
