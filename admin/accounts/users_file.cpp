@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/accounts/key_names.h"
+#include "admin/accounts/users_file_as_written.h"
 #include "admin/accounts/password_encoding.h"
 #include "admin/core/config_syntax.h"
 #include "admin/core/config_writer.h"
@@ -145,6 +146,12 @@ void ApplyField(UserAccount& a, Field field, std::string_view value) {
 }  // namespace
 
 ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress) {
+  ParsedUsers out;
+  if (ParseUsersFileAsWritten(bytes, progress, out)) return out;
+  return ParseUsersFileByLines(bytes, progress);
+}
+
+ParsedUsers ParseUsersFileByLines(std::string_view bytes, ReadProgress* progress) {
   ParsedUsers out;
   auto cancelled = [&] { return progress && progress->CancelRequested(); };
 

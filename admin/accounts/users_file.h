@@ -22,7 +22,11 @@ struct ParsedUsers {
 
 // Pass 1 ("Scanning user list") makes one account per EmailName key, pass 2 ("Loading
 // user data") applies the other keys by their suffix. `progress` may be null.
+// A file laid out exactly as FormatUsersFile writes it is read in one pass instead
+// (users_file_as_written.h), with the same result and reports.
 ParsedUsers ParseUsersFile(std::string_view bytes, ReadProgress* progress);
+// The two passes over every file (tests compare the one-pass reading with it).
+ParsedUsers ParseUsersFileByLines(std::string_view bytes, ReadProgress* progress);
 
 // The whole file for `accounts`, last to first, numbered from 1. The texts are trimmed
 // in place first (the accounts keep the trimmed values); plain passwords are encoded.

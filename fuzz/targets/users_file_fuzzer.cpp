@@ -1,10 +1,13 @@
 // USERS.DAT as the server or an editor may leave it: both reading passes, then the
-// bytes written back for what was read.
+// bytes written back for what was read. The bytes written are read again: in one pass,
+// as laid out by the writer, with what the general passes give.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "admin/accounts/user_account.h"
 #include "admin/accounts/users_file.h"
+#include "admin/accounts/users_file_as_written.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParsedUsers parsed = ParseUsersFile(bytes, nullptr);
   for (size_t i = 1; i < parsed.accounts.size(); ++i)
     FUZZ_CHECK(!LoginNameLess(parsed.accounts[i].login_name, parsed.accounts[i - 1].login_name));
-  if (!parsed.cut_short) (void)FormatUsersFile(parsed.accounts);
+  if (parsed.cut_short) return 0;
+  const std::string written = FormatUsersFile(parsed.accounts);
+  ParsedUsers again = ParseUsersFileByLines(written, nullptr);
+  ParsedUsers one_pass;
+  if (ParseUsersFileAsWritten(written, nullptr, one_pass))
+    FUZZ_CHECK(one_pass.accounts == again.accounts);
   return 0;
 }
