@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "admin/script/site_history.h"
+#include "platform/site_lock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tovikctl/run_tovikctl.h"
 #include "tests/web_holders/holders_fixture.h"
@@ -233,6 +235,20 @@ TEST_F(HistoryPagesTest, RevertOverALaterChangeIsRefusedNamingIt) {
   EXPECT_EQ(refused.status, 409);
   EXPECT_NE(refused.body.find("changed by another program"), std::string::npos);
   EXPECT_EQ(Ids(base_).size(), 2u);
+}
+
+TEST_F(HistoryPagesTest, WhileAnotherWriterHoldsTheLockTheRevertSaysSoAndWritesNothing) {
+  platform::SiteLock held;
+  ASSERT_TRUE(held.Acquire(base_, platform::SiteLock::Mode::kExclusive, 0));
+  const auto started = std::chrono::steady_clock::now();
+  RawResponse busy = Revert(set_id_);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_EQ(busy.Header("Retry-After"), "2");
+  EXPECT_NE(busy.body.find("Another program is changing the site"), std::string::npos);
+  EXPECT_EQ(SiteFiles(base_), after_set_);
+  held.Release();
+  EXPECT_EQ(Revert(set_id_).status, 200);
 }
 
 TEST_F(HistoryPagesTest, RequestRules) {
