@@ -120,8 +120,8 @@ std::string HistoryEntryHtml(const std::string& csrf_token, const history::Entry
           "/revert\">\n<input type=\"hidden\" name=\"csrf\" value=\"" + EscapeHtml(csrf_token) +
           "\">\n<input id=\"force\" name=\"force\" type=\"checkbox\" value=\"1\" "
           "aria-describedby=\"force-help\">\n<label for=\"force\">Force</label>\n"
-          "<span id=\"force-help\">revert files changed since as well: the lines this change "
-          "altered are put back where they still stand</span>\n"
+          "<span id=\"force-help\">(revert files changed since as well: the lines this change "
+          "altered are put back where they still stand)</span>\n"
           "<button type=\"submit\">Revert</button>\n</form>\n";
   return Document("Tovik: change " + entry.id, body + kBackToHistory);
 }
