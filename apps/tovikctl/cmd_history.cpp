@@ -6,12 +6,11 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "admin/history/content.h"
 #include "admin/history/hunks.h"
 #include "admin/history/store.h"
+#include "admin/script/change_diff.h"
 #include "admin/script/locale_text.h"
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/history_printing.h"
 #include "apps/tovikctl/site_options.h"
 #include "platform/files.h"
 #include "platform/site_lock.h"
@@ -174,33 +173,13 @@ int Show(const Args& args) {
     std::cout << Stat(*entry);
     return 0;
   }
-  std::vector<const Item*> items;
-  for (const Item& item : entry->items) items.push_back(&item);
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Item* a, const Item* b) { return a->path < b->path; });
-  std::string out;
-  int code = 0;
-  for (const Item* item : items) {
-    if (item->form != Item::Form::kAgainstAfter) {
-      out += ItemDiff(*item);
-      continue;
-    }
-    // Kept against the content the change wrote: shown while the file still holds it.
-    auto now = tovik::history::ReadPlainFile(platform::WithTrailingSeparator(options.base) +
-                                             item->path);
-    auto before = now && tovik::history::IdOf(*now) == item->after
-                      ? tovik::history::DecompressAgainst(item->payload, *now, item->before.size)
-                      : std::nullopt;
-    if (!before) {
-      std::cerr << "tovikctl " << command << ": " << tovik::script::FileBytesToText(item->path)
-                << " was changed since: this change of it can be shown no more\n";
-      code = 1;
-      continue;
-    }
-    out += FileDiff(item->path, before, now);
-  }
+  std::vector<std::string> unshown;
+  std::string out = tovik::script::EntryDiff(options.base, *entry, unshown);
+  for (const std::string& path : unshown)
+    std::cerr << "tovikctl " << command << ": " << tovik::script::FileBytesToText(path)
+              << " was changed since: this change of it can be shown no more\n";
   std::cout << out;
-  return code;
+  return unshown.empty() ? 0 : 1;
 }
 
 int Prune(const Args& args) {

@@ -2,12 +2,10 @@
 // new change (itself recorded), unless a file was changed since.
 #include <iostream>
 
-#include "admin/core/global_settings.h"
-#include "admin/history/revert.h"
 #include "admin/script/locale_text.h"
-#include "admin/script/site_history.h"
+#include "admin/script/change_diff.h"
+#include "admin/script/change_revert.h"
 #include "apps/tovikctl/command.h"
-#include "apps/tovikctl/history_printing.h"
 #include "apps/tovikctl/site_options.h"
 #include "platform/files.h"
 #include "platform/site_lock.h"
@@ -44,43 +42,40 @@ int Run(const Args& args) {
     std::cerr << "tovikctl revert: " << lock.error() << "\n";
     return 1;
   }
-  tovik::history::Store store(base);
-  std::string problem;
-  auto entry = store.Read(id, problem);
-  if (!entry) {
-    std::cerr << "tovikctl revert: " << FileBytesToText(id) << ": " << problem << "\n";
+  using Result = tovik::script::RevertOutcome::Result;
+  options.history.program = "tovikctl revert";
+  tovik::script::RevertOutcome outcome = tovik::script::RevertChange(
+      base, id, force, options.dry_run, options.history, [](const std::string& error) {
+        std::cerr << "tovikctl revert: " << FileBytesToText(error) << "\n";
+      });
+  if (outcome.result == Result::kNoEntry) {
+    std::cerr << "tovikctl revert: " << FileBytesToText(id) << ": " << outcome.problem << "\n";
     return 1;
   }
-  tovik::history::RevertPlan plan = tovik::history::PlanRevert(store, *entry, force);
+  const tovik::history::RevertPlan& plan = outcome.plan;
   for (const auto& r : plan.refusals) std::cerr << "tovikctl revert: " << FileBytesToText(r) << "\n";
-  if (!plan.refusals.empty()) {
+  if (outcome.result == Result::kRefused) {
     std::cerr << "tovikctl revert: nothing was written (revert the later change first, or give "
                  "--force)\n";
     return 1;
   }
   for (const auto& k : plan.kept)
     std::cout << "left in place: " << FileBytesToText(k) << " (a revert removes no directory or mailbox)\n";
-  if (options.dry_run) {
+  if (outcome.result == Result::kPlanned) {
     std::string out;
     for (const auto& step : plan.steps)
-      out += FileDiff(step.path, step.current,
-                      step.remove ? std::nullopt : std::optional<std::string>(step.bytes));
+      out += tovik::script::FileDiff(step.path, step.current,
+                                     step.remove ? std::nullopt
+                                                 : std::optional<std::string>(step.bytes));
     std::cout << out;
     return 0;
   }
-  if (plan.steps.empty()) {
-    std::cout << "nothing to write: every file holds its content from before " << entry->id << "\n";
+  if (outcome.result == Result::kNothingToWrite) {
+    std::cout << "nothing to write: every file holds its content from before " << outcome.entry_id
+              << "\n";
     return 0;
   }
-  options.history.program = "tovikctl revert " + entry->id;
-  tovik::script::SiteHistory history(options.history, [&] { return base; });
-  std::string error;
-  bool ok = tovik::history::CarryOutRevert(store, plan, history.fs(), error);
-  if (!ok) std::cerr << "tovikctl revert: " << FileBytesToText(error) << "\n";
-  // As after the sheet's OK: the server reads its configuration again.
-  if (!history.fs().CreateEmptyFile(base + tovik::kResetMarkerFile)) ok = false;
-  if (!history.Finish()) ok = false;
-  return ok ? 0 : 1;
+  return outcome.result == Result::kDone ? 0 : 1;
 }
 
 CommandRegistration reg({

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/web/open_authenticator.h"
+#include "web/history/history_host.h"
 #include "web/holders/holder_host.h"
 #include "web/server/server_program.h"
 #include "web/sheet/sheet_host.h"
@@ -19,5 +20,8 @@ int main(int argc, char** argv) {
       },
       [](const ServerSettings& settings, WebApp& app, LogSink log) {
         return std::make_unique<HolderHost>(settings, app.sessions(), std::move(log));
+      },
+      [](const ServerSettings& settings, WebApp&, LogSink log) {
+        return std::make_unique<HistoryHost>(settings, std::move(log));
       });
 }

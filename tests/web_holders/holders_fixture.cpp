@@ -112,6 +112,8 @@ HolderServer::HolderServer(const std::string& base, bool holders) {
   app_ = std::make_unique<tovik::web::WebApp>(settings_, *authenticator_, clock_, log);
   sheets_ = std::make_unique<tovik::web::SheetHost>(settings_, app_->sessions(), log);
   app_->SetSessionPages(sheets_.get());
+  history_ = std::make_unique<tovik::web::HistoryHost>(settings_, log);
+  app_->SetHistoryPages(history_.get());
   if (holders) {
     holders_ = std::make_unique<tovik::web::HolderHost>(settings_, app_->sessions(), log);
     app_->SetHolderPages(holders_.get());

@@ -1,6 +1,6 @@
 // tovik-web in process on an ephemeral loopback port with the real login rules (the
 // administrators' file, with stand-in hashes, and the site's account holders), the
-// sheet's pages and "My account", over a small site in a temporary directory.
+// sheet's pages, the history's and "My account", over a small site in a temporary directory.
 #pragma once
 
 #include <map>
@@ -13,6 +13,7 @@
 #include "tests/web_server/http_client.h"
 #include "tests/web_server/web_fixture.h"
 #include "web/auth/file_authenticator.h"
+#include "web/history/history_host.h"
 #include "web/holders/holder_host.h"
 #include "web/server/http_server.h"
 #include "web/server/web_app.h"
@@ -69,6 +70,7 @@ class HolderServer {
   std::unique_ptr<tovik::web::HttpServer> server_;
   std::unique_ptr<tovik::web::SheetHost> sheets_;
   std::unique_ptr<tovik::web::HolderHost> holders_;
+  std::unique_ptr<tovik::web::HistoryHost> history_;
 };
 
 // A form body of the fields, each value %-encoded.

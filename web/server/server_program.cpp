@@ -27,7 +27,8 @@ void Say(const std::string& line) {
 
 int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open,
                      const SessionPagesFactory& make_pages,
-                     const HolderPagesFactory& make_holder_pages) {
+                     const HolderPagesFactory& make_holder_pages,
+                     const HistoryPagesFactory& make_history_pages) {
   ServerSettings settings;
   std::string error;
   switch (ParseServerOptions(args, settings, error)) {
@@ -73,6 +74,11 @@ int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFa
   if (make_holder_pages && settings.holders) {
     holder_pages = make_holder_pages(settings, app, Say);
     app.SetHolderPages(holder_pages.get());
+  }
+  std::unique_ptr<HistoryPages> history_pages;
+  if (make_history_pages) {
+    history_pages = make_history_pages(settings, app, Say);
+    app.SetHistoryPages(history_pages.get());
   }
   if (!server.Start(error)) {
     Say(error);

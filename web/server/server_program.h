@@ -26,10 +26,15 @@ using SessionPagesFactory =
 using HolderPagesFactory =
     std::function<std::unique_ptr<HolderPages>(const ServerSettings&, WebApp&, LogSink)>;
 
+// The history's pages, made once the app stands.
+using HistoryPagesFactory =
+    std::function<std::unique_ptr<HistoryPages>(const ServerSettings&, WebApp&, LogSink)>;
+
 // The exit status: 0 after a stop by signal, 1 when it could not start, 2 for a wrong
 // command line or setting. Without `pages` the page after login shows the base directory.
 int RunServerProgram(const std::vector<std::string>& args, const AuthenticatorFactory& open,
                      const SessionPagesFactory& pages = {},
-                     const HolderPagesFactory& holder_pages = {});
+                     const HolderPagesFactory& holder_pages = {},
+                     const HistoryPagesFactory& history_pages = {});
 
 }  // namespace tovik::web

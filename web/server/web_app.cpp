@@ -79,6 +79,7 @@ void WebApp::SetSessionPages(SessionPages* pages) {
 
 void WebApp::Handle(HttpRequest request, Reply reply) {
   if (HandleHolderRequest(request, reply)) return;
+  if (history_pages_ && HandleHistoryRequest(request, reply)) return;
   if (pages_ && HandleSessionPage(request, reply)) return;
   reply(Answer(request));
 }
@@ -98,6 +99,30 @@ bool WebApp::HandleSessionPage(const HttpRequest& request, Reply& reply) {
     return true;
   }
   pages_->Handle(*session, request, std::move(reply));
+  return true;
+}
+
+bool WebApp::HandleHistoryRequest(const HttpRequest& request, Reply& reply) {
+  const bool tls = request.secure;
+  const std::string_view path = request.Path();
+  const std::string_view prefix = kHistoryPath;
+  if (!path.starts_with(prefix) || (path.size() > prefix.size() && path[prefix.size()] != '/'))
+    return false;
+  const bool post = path.ends_with("/revert");
+  if (request.method != (post ? "POST" : "GET")) {
+    reply(MethodNotAllowed(tls, post ? "POST" : "GET"));
+    return true;
+  }
+  std::optional<Session> session = post ? SessionOfPost(request) : CurrentSession(request);
+  if (!session) {
+    reply(post ? StatusPage(403, tls) : Redirect(tls, "/login"));
+    return true;
+  }
+  if (session->account_holder) {  // refused before this already; kept as a second guard
+    reply(StatusPage(403, tls));
+    return true;
+  }
+  reply(history_pages_->Handle(*session, request));
   return true;
 }
 

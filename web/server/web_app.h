@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "web/auth/authenticator.h"
+#include "web/server/history_pages.h"
 #include "web/server/holder_pages.h"
 #include "web/server/pages.h"
 #include "web/server/pending_logins.h"
@@ -36,6 +37,8 @@ class WebApp : public RequestHandler {
   // The account holders' page; set before the first request, kept alive while the app
   // serves. Without it an account holder's session reaches nothing.
   void SetHolderPages(HolderPages* pages) { holder_pages_ = pages; }
+  // The history's pages; set before the first request, kept alive while the app serves.
+  void SetHistoryPages(HistoryPages* pages) { history_pages_ = pages; }
 
   // The cookie names: with the __Host- prefix under TLS.
   static std::string SessionCookieName(bool tls);
@@ -61,6 +64,9 @@ class WebApp : public RequestHandler {
   // and out and the style sheets to an account holder's session; false when the request
   // is none of these.
   bool HandleHolderRequest(const HttpRequest& request, Reply& reply);
+  // A request for the history's pages: GET of kHistoryPath and of its entries, POST of
+  // what changes anything (a path ending in "/revert"); false when it is none of theirs.
+  bool HandleHistoryRequest(const HttpRequest& request, Reply& reply);
 
   const ServerSettings settings_;
   Authenticator& authenticator_;
@@ -70,6 +76,7 @@ class WebApp : public RequestHandler {
   LogSink log_;
   SessionPages* pages_ = nullptr;
   HolderPages* holder_pages_ = nullptr;
+  HistoryPages* history_pages_ = nullptr;
 };
 
 // A name or address as it may stand in a log line: control bytes escaped, cut short.

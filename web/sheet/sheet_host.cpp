@@ -34,7 +34,7 @@ std::string SheetDocument(const std::string& user, const std::string& csrf_token
          "\">\n<link rel=\"stylesheet\" href=\"" + kSheetStylePath + "\">\n<script src=\"" +
          kSheetScriptPath + "\" defer></script>\n</head>\n<body>\n<header class=\"top\">" +
          "<span>Logged in as <strong>" + EscapeHtml(user) + "</strong></span>" +
-         "<form method=\"post\" action=\"/logout\"><input type=\"hidden\" name=\"csrf\" value=\"" +
+         "<a href=\"/history\">History</a>" + "<form method=\"post\" action=\"/logout\"><input type=\"hidden\" name=\"csrf\" value=\"" +
          token + "\"><button type=\"submit\">Log out</button></form></header>\n" +
          "<main id=\"view\">\n" + view_html + "</main>\n</body>\n</html>\n";
 }

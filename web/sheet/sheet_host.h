@@ -48,7 +48,7 @@ class SheetHost : public SessionPages {
 };
 
 // The page around the sheet's view: its title, the script and style sheet, the
-// session's token, who is logged in and "Log out".
+// session's token, who is logged in, the "History" link and "Log out".
 std::string SheetDocument(const std::string& user, const std::string& csrf_token,
                           const std::string& view_html);
 
