@@ -2,36 +2,21 @@
 // its details typed and ticked, Set, OK) writes, file for file and byte for byte, what
 // `tovikctl user add` writes with the same details on a copy of the site.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  button, copySite, eventually, field, launchBrowser, makeSite, openSheet, run, showTab,
-  startServer, tovikctl, treeContents,
+  button, copySite, eventually, field, openSheet, run, showTab, tovikctl, treeContents,
+  withSiteServerBrowser,
 } from './tovik_web.mjs';
 
-let site;
-let server;
-let browser;
-
-before(async () => {
-  site = makeSite();
-  server = await startServer(site);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  const status = await server?.stop();
-  site?.remove();
-  assert.equal(status, 0);
-});
+const env = withSiteServerBrowser();
 
 test('an account added in the browser is written as tovikctl user add writes it', async (t) => {
-  const copy = copySite(site);
-  const context = await browser.newContext();
+  const copy = copySite(env.site);
+  const context = await env.browser.newContext();
   t.after(() => context.close());
   const page = await context.newPage();
-  await openSheet(page, server.origin);
+  await openSheet(page, env.server.origin);
   await showTab(page, 'User Accounts');
 
   await field(page, 'Mail login name').fill('j.smith');
@@ -53,7 +38,7 @@ test('an account added in the browser is written as tovikctl user add writes it'
                    'the row j.smith with its full name');
 
   await button(page, 'OK').click();
-  await eventually(() => server.log().includes('OK: alice from 127.0.0.1: wrote'), 'the OK logged');
+  await eventually(() => env.server.log().includes('OK: alice from 127.0.0.1: wrote'), 'the OK logged');
   // The site read again and shown, the new account in its list.
   await showTab(page, 'User Accounts');
   await grid.getByRole('row', { name: 'j.smith José Smith' }).waitFor();
@@ -61,7 +46,7 @@ test('an account added in the browser is written as tovikctl user add writes it'
   run(tovikctl, ['user', 'add', 'j.smith', '--no-history', '--base', copy, '--full-name', 'José Smith',
                  '--password', 'pw1 secret', '--forward', 'yes', '--forward-to', 'jsmith@example.org',
                  '--print-queue', 'PQ1'], undefined, { LC_ALL: 'C.UTF-8' });
-  const written = treeContents(site.base);
+  const written = treeContents(env.site.base);
   assert.deepEqual(written, treeContents(copy));
   // The full name stored as its Latin-1 byte, the new mailbox with its welcome message.
   assert.match(written['Config/USERS.DAT'], /FullName\d+=Jos\xE9 Smith\r\n/);

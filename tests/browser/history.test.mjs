@@ -3,36 +3,21 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  adminName, button, copySite, eventually, field, launchBrowser, makeSite, openSheet,
-  screenshotPath, showTab, startServer,
+  adminName, button, copySite, eventually, field, openSheet, screenshotPath, showTab,
+  withSiteServerBrowser,
 } from './tovik_web.mjs';
 
-let site;
-let server;
-let browser;
-
-before(async () => {
-  site = makeSite();
-  server = await startServer(site);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  const status = await server?.stop();
-  site?.remove();
-  assert.equal(status, 0);
-});
+const env = withSiteServerBrowser();
 
 test('an account added on the sheet is reverted from History', async (t) => {
-  const before = copySite(site, 'before');
-  const context = await browser.newContext();
+  const before = copySite(env.site, 'before');
+  const context = await env.browser.newContext();
   t.after(() => context.close());
   const page = await context.newPage();
-  await openSheet(page, server.origin);
+  await openSheet(page, env.server.origin);
   await showTab(page, 'User Accounts');
   await field(page, 'Mail login name').fill('k.lee');
   await button(page, 'Add').click();
@@ -40,7 +25,7 @@ test('an account added on the sheet is reverted from History', async (t) => {
                    'the new account in the details');
   await button(page, 'Set').click();
   await button(page, 'OK').click();
-  await eventually(() => server.log().includes(`OK: ${adminName} from 127.0.0.1: wrote`),
+  await eventually(() => env.server.log().includes(`OK: ${adminName} from 127.0.0.1: wrote`),
                    'the OK logged');
   // USERS.DAT as it stands; null when there is none (a new site has none before its first
   // account).
@@ -48,7 +33,7 @@ test('an account added on the sheet is reverted from History', async (t) => {
     const file = path.join(base, 'Config/USERS.DAT');
     return existsSync(file) ? readFileSync(file, 'latin1') : null;
   };
-  const users = () => usersOf(site.base);
+  const users = () => usersOf(env.site.base);
   assert.match(users(), /EMailName\d+=k\.lee\r\n/);
 
   await page.getByRole('link', { name: 'History', exact: true }).click();
@@ -70,5 +55,5 @@ test('an account added on the sheet is reverted from History', async (t) => {
 
   assert.equal(users(), usersOf(before));
   assert.doesNotMatch(users() ?? '', /k\.lee/);
-  assert.match(server.log(), new RegExp(`revert: ${adminName} from 127\\.0\\.0\\.1: \\S+: wrote`));
+  assert.match(env.server.log(), new RegExp(`revert: ${adminName} from 127\\.0\\.0\\.1: \\S+: wrote`));
 });

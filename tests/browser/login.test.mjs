@@ -2,35 +2,20 @@
 // logins, a hostile name shown as typed, the logged-in page, the session's cookie, the
 // headers, the session's token on every POST, and Log out ending the session.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  adminName, adminPassword, launchBrowser, logIn, makeSite, screenshotPath, startServer,
+  adminName, adminPassword, logIn, screenshotPath, withSiteServerBrowser,
 } from './tovik_web.mjs';
 
 const refusedMessage = 'The user name, password or code is not right.';
 const wrongPassword = 'not the password at all';
 
-let site;
-let server;
-let browser;
-
-before(async () => {
-  site = makeSite();
-  server = await startServer(site);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  const status = await server?.stop();
-  site?.remove();
-  assert.equal(status, 0, 'tovik-web stops with status 0 on SIGTERM');
-});
+const env = withSiteServerBrowser();
 
 // A fresh browser profile for each test: its own cookies.
 async function freshPage(t) {
-  const context = await browser.newContext();
+  const context = await env.browser.newContext();
   t.after(() => context.close());
   return { context, page: await context.newPage() };
 }
@@ -48,7 +33,7 @@ function assertPageHeaders(headers) {
 
 test('the login page: its fields by their names, its headers', async (t) => {
   const { page } = await freshPage(t);
-  const response = await page.goto(server.origin + '/login');
+  const response = await page.goto(env.server.origin + '/login');
   assert.equal(response.status(), 200);
   assertPageHeaders(response.headers());
   assert.equal(await page.title(), 'Tovik: log in');
@@ -67,7 +52,7 @@ test('the login page: its fields by their names, its headers', async (t) => {
 test('a wrong password and an unknown name get the same message; the name stays', async (t) => {
   const { page } = await freshPage(t);
   for (const name of [adminName, 'nobody']) {
-    await logIn(page, server.origin, name, wrongPassword);
+    await logIn(page, env.server.origin, name, wrongPassword);
     assert.equal(await page.getByRole('alert').textContent(), refusedMessage);
     assert.equal(await page.getByLabel('User name').inputValue(), name);
     assert.equal(await page.getByLabel('Password').inputValue(), '');
@@ -81,7 +66,7 @@ test('a hostile user name is shown as typed, never run', async (t) => {
   const dialogs = [];
   page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
   const hostile = `<img src=x onerror=alert(1)>"'><script>alert(2)</script>&amp;`;
-  await logIn(page, server.origin, hostile, wrongPassword);
+  await logIn(page, env.server.origin, hostile, wrongPassword);
   assert.equal(await page.getByRole('alert').textContent(), refusedMessage);
   assert.equal(await page.getByLabel('User name').inputValue(), hostile);
   assert.equal(await page.locator('img, script').count(), 0);
@@ -90,7 +75,7 @@ test('a hostile user name is shown as typed, never run', async (t) => {
 
 test('the login form without its token is refused', async (t) => {
   const { context } = await freshPage(t);
-  const response = await context.request.post(server.origin + '/login', {
+  const response = await context.request.post(env.server.origin + '/login', {
     form: { user: adminName, password: adminPassword }, maxRedirects: 0,
   });
   assert.equal(response.status(), 403);
@@ -99,7 +84,7 @@ test('the login form without its token is refused', async (t) => {
 test('a login: the sheet with Log out, the cookie, POSTs without the token refused, Log out',
      async (t) => {
   const { context, page } = await freshPage(t);
-  await logIn(page, server.origin);
+  await logIn(page, env.server.origin);
   const logOut = page.getByRole('button', { name: 'Log out' });
   await logOut.waitFor();
   assert.equal(new URL(page.url()).pathname, '/');
@@ -122,15 +107,15 @@ test('a login: the sheet with Log out, the cookie, POSTs without the token refus
 
   // Another administrator's session and its token.
   const other = await freshPage(t);
-  await logIn(other.page, server.origin);
+  await logIn(other.page, env.server.origin);
   const otherToken = await other.page.locator('input[name="csrf"]').first().getAttribute('value');
   const ownToken = await page.locator('input[name="csrf"]').first().getAttribute('value');
   assert.notEqual(otherToken, ownToken);
   for (const form of [{}, { csrf: '' }, { csrf: 'x' }, { csrf: otherToken }]) {
-    const response = await context.request.post(server.origin + '/logout', { form, maxRedirects: 0 });
+    const response = await context.request.post(env.server.origin + '/logout', { form, maxRedirects: 0 });
     assert.equal(response.status(), 403, `POST /logout with ${JSON.stringify(form)}`);
   }
-  assert.equal((await context.request.get(server.origin + '/logout', { maxRedirects: 0 })).status(),
+  assert.equal((await context.request.get(env.server.origin + '/logout', { maxRedirects: 0 })).status(),
                405, 'no GET logs out');
   await page.reload();
   await logOut.waitFor();
@@ -142,8 +127,8 @@ test('a login: the sheet with Log out, the cookie, POSTs without the token refus
             'the session cookie is gone from the browser');
   // The old cookie, given again, no longer opens a session: it ended on the server.
   const replay = await freshPage(t);
-  await replay.context.addCookies([{ name: session.name, value: session.value, url: server.origin }]);
-  await replay.page.goto(server.origin + '/');
+  await replay.context.addCookies([{ name: session.name, value: session.value, url: env.server.origin }]);
+  await replay.page.goto(env.server.origin + '/');
   assert.equal(new URL(replay.page.url()).pathname, '/login');
   // The other session lives on.
   await other.page.reload();
@@ -151,7 +136,7 @@ test('a login: the sheet with Log out, the cookie, POSTs without the token refus
 });
 
 test('the journal lines: logins, failures and the logout, without a password', () => {
-  const log = server.log();
+  const log = env.server.log();
   for (const line of [`login: ${adminName} from 127.0.0.1`, `login failed: ${adminName} from 127.0.0.1`,
                       'login failed: nobody from 127.0.0.1', `logout: ${adminName} from 127.0.0.1`,
                       'login form without its token from 127.0.0.1'])

@@ -2,35 +2,20 @@
 // attempt is refused with 429 and Retry-After, and the page says so; the right password
 // is then refused too, until the limit's time has passed.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  adminName, adminPassword, launchBrowser, makeSite, startServer,
+  adminName, adminPassword, withSiteServerBrowser,
 } from './tovik_web.mjs';
 
 const refusedMessage = 'The user name, password or code is not right.';
 const throttledMessage = 'Too many failed logins. Try again later.';
 
-let site;
-let server;
-let browser;
-
-before(async () => {
-  site = makeSite();
-  server = await startServer(site);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  const status = await server?.stop();
-  site?.remove();
-  assert.equal(status, 0);
-});
+const env = withSiteServerBrowser();
 
 // Logs in through the form; the answer to the form's POST.
 async function tryLogIn(page, password) {
-  await page.goto(server.origin + '/login');
+  await page.goto(env.server.origin + '/login');
   await page.getByLabel('User name').fill(adminName);
   await page.getByLabel('Password').fill(password);
   const [response] = await Promise.all([
@@ -42,7 +27,7 @@ async function tryLogIn(page, password) {
 }
 
 test('six wrong passwords: the sixth gets 429, then the right one too', async (t) => {
-  const context = await browser.newContext();
+  const context = await env.browser.newContext();
   t.after(() => context.close());
   const page = await context.newPage();
   for (let attempt = 1; attempt <= 5; ++attempt) {
@@ -57,5 +42,5 @@ test('six wrong passwords: the sixth gets 429, then the right one too', async (t
     assert.equal(await page.getByRole('alert').textContent(), throttledMessage);
     assert.equal(await page.getByRole('button', { name: 'Log out' }).count(), 0);
   }
-  assert.ok(server.log().includes(`login throttled: ${adminName} from 127.0.0.1`), server.log());
+  assert.ok(env.server.log().includes(`login throttled: ${adminName} from 127.0.0.1`), env.server.log());
 });

@@ -1,11 +1,13 @@
 // What the browser tests run against: a fresh site made by tovikctl, an administrators'
 // file, the built tovik-web on a free loopback port, and Debian's chromium.
+import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import {
   cpSync, lstatSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 // Set by the ctest test (tests/browser/CMakeLists.txt).
@@ -177,4 +179,23 @@ export async function logIn(page, origin, name = adminName, password = adminPass
   await page.getByLabel('User name').fill(name);
   await page.getByLabel('Password').fill(password);
   await page.getByRole('button', { name: 'Log in' }).click();
+}
+
+// A site, tovik-web serving it and a browser, made before a file's tests and taken down
+// after them; tovik-web must then stop with status 0. Their handles are the returned
+// object's `site`, `server` and `browser`, set once the tests begin.
+export function withSiteServerBrowser() {
+  const env = {};
+  before(async () => {
+    env.site = makeSite();
+    env.server = await startServer(env.site);
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    const status = await env.server?.stop();
+    env.site?.remove();
+    assert.equal(status, 0, 'tovik-web stops with status 0 on SIGTERM');
+  });
+  return env;
 }
