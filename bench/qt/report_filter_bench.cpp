@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/qt/account_list.h"
 #include "qt/application.h"
 #include "qt/dialog_renderer.h"
 #include "ui/dialog.h"
@@ -22,27 +23,15 @@ constexpr int kList = 1;
 
 // A dialog with one two-column report list of kRows accounts, shown.
 struct ShownList {
-  ui::Dialog dialog{Template()};
+  ui::Dialog dialog{tovik::bench::AccountListTemplate(kList)};
   ui::ScriptedUi scripted;
   std::unique_ptr<tovik::DialogRenderer> renderer;
   QLineEdit* filter = nullptr;
 
-  static ui::DialogTemplate Template() {
-    ui::DialogTemplate t;
-    t.controls = {ui::ReportList(kList, ui::kMultiSelect).Height(400)};
-    return t;
-  }
   ShownList() {
     dialog.Attach(scripted);
     dialog.Create();
-    ui::ReportListModel& list = dialog.List(kList);
-    list.InsertColumn(0, "Account Name", 100);
-    list.InsertColumn(1, "Account Holder", 150);
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i)
-      rows.push_back({"user" + std::to_string(i), "User Number " + std::to_string(i)});
-    list.AppendRows(std::move(rows));
+    tovik::bench::FillAccountList(dialog.List(kList), kRows);
     renderer = std::make_unique<tovik::DialogRenderer>(dialog, nullptr);
     renderer->widget()->resize(600, 480);
     renderer->widget()->show();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/qt/account_list.h"
 #include "qt/application.h"
 #include "qt/dialog_renderer.h"
 #include "ui/dialog.h"
@@ -20,25 +21,13 @@ constexpr int kRows = 1000000;
 constexpr int kList = 1;
 
 struct Accounts {
-  ui::Dialog dialog{Template()};
+  ui::Dialog dialog{tovik::bench::AccountListTemplate(kList)};
   ui::ScriptedUi scripted;
 
-  static ui::DialogTemplate Template() {
-    ui::DialogTemplate t;
-    t.controls = {ui::ReportList(kList, ui::kMultiSelect).Height(400)};
-    return t;
-  }
   Accounts() {
     dialog.Attach(scripted);
     dialog.Create();
-    ui::ReportListModel& list = dialog.List(kList);
-    list.InsertColumn(0, "Account Name", 100);
-    list.InsertColumn(1, "Account Holder", 150);
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i)
-      rows.push_back({"user" + std::to_string(i), "User Number " + std::to_string(i)});
-    list.AppendRows(std::move(rows));
+    tovik::bench::FillAccountList(dialog.List(kList), kRows);
   }
 };
 
