@@ -64,24 +64,6 @@ std::map<std::string, std::string> SiteFiles(const std::string& base) {
   return files;
 }
 
-std::string EncodedForm(const std::map<std::string, std::string>& fields) {
-  std::string body;
-  for (const auto& [name, value] : fields) {
-    if (!body.empty()) body += '&';
-    body += name + '=';
-    for (unsigned char c : value) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-        body += static_cast<char>(c);
-      } else {
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-        body += escaped;
-      }
-    }
-  }
-  return body;
-}
-
 HolderServer::HolderServer(const std::string& base, bool holders) {
   settings_ = RunningServer::TestSettings();
   settings_.base_dir = base;
@@ -152,9 +134,9 @@ RawResponse HolderServer::PostLogin(const std::string& name, const std::string& 
   return Exchange(BuildRequest("POST", "/login",
                                {"Cookie: " + login_cookie + "=" + form.Cookie(login_cookie),
                                 "Content-Type: application/x-www-form-urlencoded"},
-                               EncodedForm({{"login_token", FormValue(form.body, "login_token")},
-                                            {"user", name},
-                                            {"password", password}})));
+                               FormBody({{"login_token", FormValue(form.body, "login_token")},
+                                         {"user", name},
+                                         {"password", password}})));
 }
 
 BrowserSession HolderServer::LogIn(const std::string& name, const std::string& password) {
@@ -177,7 +159,7 @@ RawResponse HolderServer::Post(const BrowserSession& s, const std::string& path,
   if (!fields.count("csrf")) fields["csrf"] = s.csrf;
   return Exchange(BuildRequest(
       "POST", path, {"Cookie: " + s.cookie, "Content-Type: application/x-www-form-urlencoded"},
-      EncodedForm(fields)));
+      FormBody(fields)));
 }
 
 }  // namespace web_testing

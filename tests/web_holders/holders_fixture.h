@@ -73,7 +73,4 @@ class HolderServer {
   std::unique_ptr<tovik::web::HistoryHost> history_;
 };
 
-// A form body of the fields, each value %-encoded.
-std::string EncodedForm(const std::map<std::string, std::string>& fields);
-
 }  // namespace web_testing

@@ -29,24 +29,6 @@ void MakeSite(const std::string& base, int accounts) {
   }
 }
 
-std::string FormBody(const std::map<std::string, std::string>& fields) {
-  std::string body;
-  for (const auto& [name, value] : fields) {
-    if (!body.empty()) body += '&';
-    body += name + '=';
-    for (unsigned char c : value) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-        body += static_cast<char>(c);
-      } else {
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-        body += escaped;
-      }
-    }
-  }
-  return body;
-}
-
 SheetServer::SheetServer(const std::string& base_dir) {
   settings_.base_dir = base_dir;
   settings_.listen_address = "127.0.0.1";

@@ -54,7 +54,4 @@ class SheetServer {
   std::unique_ptr<tovik::web::SheetHost> host_;
 };
 
-// A form body of the fields, each value %-encoded.
-std::string FormBody(const std::map<std::string, std::string>& fields);
-
 }  // namespace web_testing

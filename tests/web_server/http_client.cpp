@@ -1,6 +1,8 @@
 #include "tests/web_server/http_client.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/ascii_case.h"
 #include "platform/tls_stream.h"
@@ -141,6 +143,24 @@ bool HttpClient::ClosedWithin(int timeout_ms) {
 std::optional<RawResponse> HttpClient::Exchange(std::string_view request) {
   if (!Connect() || !Send(request)) return std::nullopt;
   return Read();
+}
+
+std::string FormBody(const std::map<std::string, std::string>& fields) {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty()) body += '&';
+    body += name + '=';
+    for (unsigned char c : value) {
+      if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+        body += static_cast<char>(c);
+      } else {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        body += escaped;
+      }
+    }
+  }
+  return body;
 }
 
 }  // namespace web_testing

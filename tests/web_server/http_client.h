@@ -2,6 +2,7 @@
 // sends exactly the bytes given and reads answers with a Content-Length.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ struct RawResponse {
 // Builds a request: Host and Content-Length added, `extra` lines ("Name: value") as given.
 std::string BuildRequest(std::string_view method, std::string_view target,
                          const std::vector<std::string>& extra = {}, std::string_view body = {});
+
+// The fields as an application/x-www-form-urlencoded body (letters, digits and "-_." as
+// they are, every other byte %XX).
+std::string FormBody(const std::map<std::string, std::string>& fields);
 
 // The value of <input name="NAME" value="..."> in a page; empty when absent.
 std::string FormValue(std::string_view html, std::string_view name);
