@@ -2,6 +2,9 @@
 // machine, without a special build of the program:
 //   TOVIK_FAULT_LOG=FILE      one line per writing step ("<n> <call> <path>")
 //   TOVIK_FAULT_KILL_AT=N     the process kills itself (SIGKILL) just before step N
+//   TOVIK_FAULT_KILL_BEFORE_RENAME_TO=SUFFIX
+//                             the same, just before the first rename onto a path
+//                             ending with SUFFIX (whatever the steps before it)
 //   TOVIK_FAULT_SPACE=BYTES   regular files take this many bytes in all, then ENOSPC
 //   TOVIK_FAULT_FULL=TEXT     writes to files whose path holds TEXT get ENOSPC
 //   TOVIK_FAULT_READONLY=DIR  creating, writing, renaming and removing under DIR
@@ -238,6 +241,10 @@ int fsync(int fd) {
 
 int rename(const char* from, const char* to) {
   Step("rename", to);
+  if (const char* suffix = getenv("TOVIK_FAULT_KILL_BEFORE_RENAME_TO")) {
+    size_t n = strlen(suffix), m = to ? strlen(to) : 0;
+    if (n > 0 && m >= n && strcmp(to + m - n, suffix) == 0) kill(getpid(), SIGKILL);
+  }
   if (UnderReadOnly(to)) {
     errno = EROFS;
     return -1;

@@ -209,12 +209,13 @@ TEST_F(HistoryCommands, ARunKilledWhileRecordingLeavesAnIncompleteEntry) {
   // Killed just before ALIAS.DAT's rename: its change is recorded, the file is not replaced.
   size_t at = log.find(" rename " + reference + "/Config/ALIAS.DAT\n");
   ASSERT_NE(at, std::string::npos) << log;
-  size_t line = log.rfind('\n', at);
-  const long step = std::stol(log.substr(line == std::string::npos ? 0 : line + 1));
-
+  // Killed by the rename's target, not by its step's number: the number of steps before
+  // it changes with the clock (an entry named for a second that already has one tries
+  // the next name).
   const std::string old_alias = ReadFile(base_ + "Config/ALIAS.DAT");
   CommandResult r = Ctl({"alias", "add", "a1", "alice"}, base_,
-                        {"LD_PRELOAD=" FAULT_SHIM_PATH, "TOVIK_FAULT_KILL_AT=" + std::to_string(step)});
+                        {"LD_PRELOAD=" FAULT_SHIM_PATH,
+                         "TOVIK_FAULT_KILL_BEFORE_RENAME_TO=/Config/ALIAS.DAT"});
   EXPECT_NE(r.exit_code, 0);
   EXPECT_EQ(ReadFile(base_ + "Config/ALIAS.DAT"), old_alias);
   nlohmann::json list = List(base_);
