@@ -4,7 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <cstring>
+#include <ctime>
 
 #include "platform/ascii_case.h"
 
@@ -24,58 +25,120 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// FNV-1a over the folded bytes: names equal without regard to case hash alike.
+size_t FoldedHash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ platform::FoldAscii(static_cast<unsigned char>(c))) * 1099511628211ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+// How long before a listing its directory must have been left alone for the listing's
+// stamp to vouch for it: far more than a tick of the clock that file times are taken from.
+constexpr long kSettledNs = 200'000'000;
+
+bool Before(const timespec& t, const timespec& limit) {
+  return t.tv_sec < limit.tv_sec || (t.tv_sec == limit.tv_sec && t.tv_nsec < limit.tv_nsec);
+}
+
 }  // namespace
 
-DirectoryIndex::DirectoryIndex(std::string dir, bool (*keep)(std::string_view name))
-    : dir_(std::move(dir)) {
-  // Read with readdir and sorted by the folded names made once per entry: on a users
-  // directory of 100,000 mailboxes this lists and looks up every mailbox in a third of
-  // the time of a directory iterator with a case-folding sort (BM_DirectoryIndex).
+bool DirectoryIndex::Stamp::operator==(const Stamp& o) const {
+  return device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+         modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+         changed.tv_nsec == o.changed.tv_nsec;
+}
+
+std::optional<DirectoryIndex::Stamp> DirectoryIndex::StampOf(const std::string& dir) {
+  struct stat st;
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return std::nullopt;
+  return Stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+}
+
+bool DirectoryIndex::Unchanged() const {
+  return stamp_ && StampOf(dir_) == stamp_;
+}
+
+DirectoryIndex::DirectoryIndex(std::string dir) : dir_(std::move(dir)) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  timespec settled = now;
+  settled.tv_nsec -= kSettledNs;
+  if (settled.tv_nsec < 0) settled.tv_nsec += 1'000'000'000, --settled.tv_sec;
+  std::optional<Stamp> before = StampOf(dir_);
+  // The names go into one buffer and a table of folded names, with no string and no sort
+  // per entry: on a users directory of 100,000 mailboxes, listing it and looking every
+  // mailbox up takes 53 ms instead of 120 with a sorted array of folded copies
+  // (BM_DirectoryIndex).
   if (DIR* d = ::opendir(dir_.empty() ? "." : dir_.c_str())) {
     while (const dirent* e = ::readdir(d)) {
-      if (IsDotOrDotDot(e->d_name) || (keep && !keep(e->d_name))) continue;
-      std::string name = e->d_name;
-      std::string folded = platform::ToLowerAscii(name);
-      listed_.push_back({std::move(folded), std::move(name), IsDirectory(d, *e)});
+      if (IsDotOrDotDot(e->d_name)) continue;
+      const size_t size = std::strlen(e->d_name);
+      listed_.push_back({names_.size(), static_cast<uint32_t>(size), kNone, IsDirectory(d, *e)});
+      names_.append(e->d_name, size);
     }
     ::closedir(d);
   }
-  // Stable: names equal without regard to case keep their listing order.
-  std::stable_sort(listed_.begin(), listed_.end(),
-                   [](const Entry& a, const Entry& b) { return a.folded < b.folded; });
+  if (before && Before(before->modified, settled) && Before(before->changed, settled) &&
+      StampOf(dir_) == before)
+    stamp_ = before;
+  size_t table = 16;
+  while (table < 2 * listed_.size()) table *= 2;
+  slots_.assign(table, 0);
+  mask_ = table - 1;
+  for (uint32_t i = 0; i < listed_.size(); ++i) {
+    const std::string_view name = NameOf(listed_[i]);
+    for (size_t s = FoldedHash(name) & mask_;; s = (s + 1) & mask_) {
+      if (slots_[s] == 0) {
+        slots_[s] = i + 1;
+        break;
+      }
+      uint32_t at = slots_[s] - 1;
+      if (!platform::EqualsIgnoringCase(NameOf(listed_[at]), name)) continue;
+      // Names equal without regard to case keep their listing order.
+      while (listed_[at].next_same != kNone) at = listed_[at].next_same;
+      listed_[at].next_same = i;
+      break;
+    }
+  }
+}
+
+uint32_t DirectoryIndex::FirstListed(std::string_view name) const {
+  if (listed_.empty()) return kNone;
+  for (size_t s = FoldedHash(name) & mask_; slots_[s] != 0; s = (s + 1) & mask_) {
+    const uint32_t at = slots_[s] - 1;
+    if (platform::EqualsIgnoringCase(NameOf(listed_[at]), name)) return at;
+  }
+  return kNone;
 }
 
 template <typename Visit>
 void DirectoryIndex::ForEachMatch(std::string_view name, Visit visit) const {
-  const std::string folded = platform::ToLowerAscii(name);
-  auto it = std::lower_bound(listed_.begin(), listed_.end(), folded,
-                             [](const Entry& e, const std::string& n) { return e.folded < n; });
-  for (; it != listed_.end() && it->folded == folded; ++it)
-    if (!visit(*it)) return;
+  for (uint32_t at = FirstListed(name); at != kNone; at = listed_[at].next_same)
+    if (!visit(NameOf(listed_[at]), listed_[at].is_directory)) return;
   if (added_.empty()) return;
-  auto added = added_.find(folded);
+  auto added = added_.find(platform::ToLowerAscii(name));
   if (added == added_.end()) return;
   for (const auto& e : added->second)
-    if (!visit(e)) return;
+    if (!visit(std::string_view(e.name), e.is_directory)) return;
 }
 
 std::optional<std::string> DirectoryIndex::Find(std::string_view name) const {
-  const Entry* first = nullptr;
-  const Entry* exact = nullptr;
-  ForEachMatch(name, [&](const Entry& e) {
-    if (!first) first = &e;
-    if (e.name == name) exact = &e;
+  std::optional<std::string_view> first, exact;
+  ForEachMatch(name, [&](std::string_view entry, bool) {
+    if (!first) first = entry;
+    if (entry == name) exact = entry;
     return !exact;
   });
-  if (exact) return dir_ + exact->name;
-  if (first) return dir_ + first->name;
+  if (exact) return dir_ + std::string(*exact);
+  if (first) return dir_ + std::string(*first);
   return std::nullopt;
 }
 
 bool DirectoryIndex::HasDirectory(std::string_view name) const {
   bool found = false;
-  ForEachMatch(name, [&](const Entry& e) {
-    found = e.is_directory;
+  ForEachMatch(name, [&](std::string_view, bool is_directory) {
+    found = is_directory;
     return !found;
   });
   return found;
@@ -83,13 +146,12 @@ bool DirectoryIndex::HasDirectory(std::string_view name) const {
 
 bool DirectoryIndex::AnyListed(bool (*test)(std::string_view name)) const {
   for (const auto& e : listed_)
-    if (test(e.name)) return true;
+    if (test(NameOf(e))) return true;
   return false;
 }
 
 void DirectoryIndex::Add(std::string_view name, bool is_directory) {
-  std::string folded = platform::ToLowerAscii(name);
-  added_[folded].push_back({folded, std::string(name), is_directory});
+  added_[platform::ToLowerAscii(name)].push_back({std::string(name), is_directory});
 }
 
 }  // namespace tovik

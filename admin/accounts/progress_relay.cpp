@@ -33,7 +33,7 @@ void ProgressRelay::SetPosition(int position) {
     r.has_position = true;
     r.position = position;
   }
-  changed_.notify_one();
+  // Not woken for this: the calling thread looks every kPoll anyway.
 }
 
 void ProgressRelay::SetCount(int count) {
@@ -43,7 +43,6 @@ void ProgressRelay::SetCount(int count) {
     r.has_count = true;
     r.count = count;
   }
-  changed_.notify_one();
 }
 
 void ProgressRelay::Finish() {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -78,6 +80,22 @@ TEST(DirectoryIndexMissingTest, AnUnreadableDirectoryListsNothing) {
   EXPECT_FALSE(index.HasDirectory("x"));
   index.Add("x", true);
   EXPECT_TRUE(index.HasDirectory("X"));
+}
+
+// A listing vouches for its directory only when the directory had been left alone before
+// it was taken; then any entry made or removed afterwards shows.
+TEST(DirectoryIndexStampTest, TellsWhetherTheDirectoryChangedSinceTheListing) {
+  TempDir dir;
+  MakeDirs(dir / "a");
+  EXPECT_FALSE(DirectoryIndex(dir.path()).Unchanged());  // changed a moment ago
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  DirectoryIndex index(dir.path());
+  EXPECT_TRUE(index.Unchanged());
+  WriteFile(dir / "a/inside", "x");  // inside an entry: the directory itself is the same
+  EXPECT_TRUE(index.Unchanged());
+  MakeDirs(dir / "b");
+  EXPECT_FALSE(index.Unchanged());
+  EXPECT_FALSE(DirectoryIndex(dir / "missing/").Unchanged());
 }
 
 }  // namespace

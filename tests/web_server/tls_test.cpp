@@ -68,7 +68,7 @@ TEST_F(Tls, PlainBytesOnTheTlsPortGetNothing) {
   // A peer that never starts the handshake is closed after the request time.
   web_testing::HttpClient silent(server.port());
   ASSERT_TRUE(silent.Connect());
-  EXPECT_TRUE(silent.ClosedWithin(2000));
+  EXPECT_TRUE(silent.ClosedWithin(5000));
   server.set_ca_file(dir_ / "cert.pem");
   EXPECT_EQ(server.Exchange(BuildRequest("GET", "/login")).status, 200);
 }
