@@ -41,9 +41,8 @@ void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
                       ReadProgress* progress, platform::FileSystem& fs) {
   const int n = static_cast<int>(store.accounts.size());
   if (progress) progress->BeginPhase(kPhaseChecking, n);
-  auto listing = std::make_shared<DirectoryIndex>(users_dir);
-  const DirectoryIndex& index = *listing;
-  store.users_listing = listing;
+  store.users_listing = std::make_unique<DirectoryIndex>(users_dir);
+  const DirectoryIndex& index = *store.users_listing;
   std::string current_name;
   for (int i = 0; i < n; ++i) {
     UserAccount& account = store.accounts[static_cast<size_t>(i)];
@@ -106,7 +105,7 @@ AccountsWriteResult WriteUserAccounts(UserAccountStore& store, const std::string
   // `user set` takes XXX.
   std::unique_ptr<MailboxStep> step;
   if (store.users_listing && store.users_listing->Unchanged())
-    step = std::make_unique<MailboxStep>(users_dir, welcome, fs, *store.users_listing);
+    step = std::make_unique<MailboxStep>(users_dir, welcome, fs, std::move(*store.users_listing));
   else
     step = std::make_unique<MailboxStep>(users_dir, welcome, fs);
   store.users_listing.reset();

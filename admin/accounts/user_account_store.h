@@ -27,7 +27,7 @@ struct UserAccountStore {
   std::vector<Warning> warnings;  // to show once at set-up, in order
   // The users directory as the update-file pass listed it: the mailbox step takes it
   // instead of listing the directory again when nothing in it changed meanwhile.
-  std::shared_ptr<const DirectoryIndex> users_listing;
+  std::unique_ptr<DirectoryIndex> users_listing;
 };
 
 // Reads USERS.DAT from `config_dir` and merges the update files found in `users_dir`

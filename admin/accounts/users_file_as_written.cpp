@@ -125,6 +125,18 @@ void KeepNameOnly(UserAccount& a, bool keep_full_name) {
   a = std::move(names);
 }
 
+// The number of accounts in a file as written: the index of its last name line (0 when
+// there is none to be found). Only a hint for the room to make.
+size_t LastIndex(std::string_view bytes) {
+  constexpr std::string_view kName = "\nEMailName";
+  const size_t at = bytes.rfind(kName);
+  if (at == std::string_view::npos) return 0;
+  size_t n = 0;
+  for (size_t i = at + kName.size(); i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+    if ((n = n * 10 + static_cast<size_t>(bytes[i] - '0')) > bytes.size()) return 0;
+  return n;
+}
+
 bool ReportDue(int done, int n) {
   int first = std::max(1, n / 100);
   return done == first || (done > first && (done - first) % 10 == 0);
@@ -135,6 +147,12 @@ bool ReportDue(int done, int n) {
 bool ParseUsersFileAsWritten(std::string_view bytes, ReadProgress* progress, ParsedUsers& out) {
   std::vector<UserAccount> accounts;
   std::vector<std::uint8_t> lines_of;
+  // Room for every account at once: growing the array moved each account about twice
+  // (BM_ParseUsersFileAsWritten on 100,000 accounts: 57-89 ms instead of 95-135).
+  if (size_t n = LastIndex(bytes); n <= bytes.size() / 64) {
+    accounts.reserve(n);
+    lines_of.reserve(n);
+  }
   if (!ReadBlocks(bytes, accounts, lines_of)) return false;
   const size_t n = accounts.size();
   // Strictly descending, so that the list is the file reversed, as the sort gives it.
