@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <ctime>
 
 #include "platform/ascii_case.h"
 
@@ -26,46 +25,18 @@ bool IsDotOrDotDot(const char* name) {
 }
 
 // FNV-1a over the folded bytes: names equal without regard to case hash alike.
-size_t FoldedHash(std::string_view name) {
+uint64_t FoldedHash(std::string_view name) {
   uint64_t h = 14695981039346656037ull;
   for (char c : name) h = (h ^ platform::FoldAscii(static_cast<unsigned char>(c))) * 1099511628211ull;
-  return static_cast<size_t>(h ^ (h >> 29));
+  return h ^ (h >> 29);
 }
 
-// How long before a listing its directory must have been left alone for the listing's
-// stamp to vouch for it: far more than a tick of the clock that file times are taken from.
-constexpr long kSettledNs = 200'000'000;
-
-bool Before(const timespec& t, const timespec& limit) {
-  return t.tv_sec < limit.tv_sec || (t.tv_sec == limit.tv_sec && t.tv_nsec < limit.tv_nsec);
-}
+constexpr uint64_t kTagBits = ~uint64_t{UINT32_MAX};
 
 }  // namespace
 
-bool DirectoryIndex::Stamp::operator==(const Stamp& o) const {
-  return device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
-         modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-         changed.tv_nsec == o.changed.tv_nsec;
-}
-
-std::optional<DirectoryIndex::Stamp> DirectoryIndex::StampOf(const std::string& dir) {
-  struct stat st;
-  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return std::nullopt;
-  return Stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
-}
-
-bool DirectoryIndex::Unchanged() const {
-  return stamp_ && StampOf(dir_) == stamp_;
-}
-
-DirectoryIndex::DirectoryIndex(std::string dir) : dir_(std::move(dir)) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  timespec settled = now;
-  settled.tv_nsec -= kSettledNs;
-  if (settled.tv_nsec < 0) settled.tv_nsec += 1'000'000'000, --settled.tv_sec;
-  std::optional<Stamp> before = StampOf(dir_);
+DirectoryIndex::DirectoryIndex(std::string dir, bool (*keep)(std::string_view name))
+    : dir_(std::move(dir)) {
   // The names go into one buffer and a table of folded names, with no string and no sort
   // per entry: on a users directory of 100,000 mailboxes, listing it and looking every
   // mailbox up takes 53 ms instead of 120 with a sorted array of folded copies
@@ -74,26 +45,26 @@ DirectoryIndex::DirectoryIndex(std::string dir) : dir_(std::move(dir)) {
     while (const dirent* e = ::readdir(d)) {
       if (IsDotOrDotDot(e->d_name)) continue;
       const size_t size = std::strlen(e->d_name);
+      if (keep && !keep(std::string_view(e->d_name, size))) continue;
       listed_.push_back({names_.size(), static_cast<uint32_t>(size), kNone, IsDirectory(d, *e)});
       names_.append(e->d_name, size);
     }
     ::closedir(d);
   }
-  if (before && Before(before->modified, settled) && Before(before->changed, settled) &&
-      StampOf(dir_) == before)
-    stamp_ = before;
   size_t table = 16;
   while (table < 2 * listed_.size()) table *= 2;
   slots_.assign(table, 0);
   mask_ = table - 1;
   for (uint32_t i = 0; i < listed_.size(); ++i) {
     const std::string_view name = NameOf(listed_[i]);
-    for (size_t s = FoldedHash(name) & mask_;; s = (s + 1) & mask_) {
+    const uint64_t hash = FoldedHash(name);
+    for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
       if (slots_[s] == 0) {
-        slots_[s] = i + 1;
+        slots_[s] = (hash & kTagBits) | (i + 1);
         break;
       }
-      uint32_t at = slots_[s] - 1;
+      if ((slots_[s] & kTagBits) != (hash & kTagBits)) continue;
+      uint32_t at = static_cast<uint32_t>(slots_[s]) - 1;
       if (!platform::EqualsIgnoringCase(NameOf(listed_[at]), name)) continue;
       // Names equal without regard to case keep their listing order.
       while (listed_[at].next_same != kNone) at = listed_[at].next_same;
@@ -104,9 +75,10 @@ DirectoryIndex::DirectoryIndex(std::string dir) : dir_(std::move(dir)) {
 }
 
 uint32_t DirectoryIndex::FirstListed(std::string_view name) const {
-  if (listed_.empty()) return kNone;
-  for (size_t s = FoldedHash(name) & mask_; slots_[s] != 0; s = (s + 1) & mask_) {
-    const uint32_t at = slots_[s] - 1;
+  const uint64_t hash = FoldedHash(name);
+  for (size_t s = hash & mask_; slots_[s] != 0; s = (s + 1) & mask_) {
+    if ((slots_[s] & kTagBits) != (hash & kTagBits)) continue;
+    const uint32_t at = static_cast<uint32_t>(slots_[s]) - 1;
     if (platform::EqualsIgnoringCase(NameOf(listed_[at]), name)) return at;
   }
   return kNone;

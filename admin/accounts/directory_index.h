@@ -2,8 +2,6 @@
 // that a pass over many accounts does not scan the users directory again per account.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,12 +14,9 @@ namespace tovik {
 class DirectoryIndex {
  public:
   // Lists `dir` (which ends with a separator); an unreadable directory lists nothing.
-  explicit DirectoryIndex(std::string dir);
-
-  // No entry of the directory was made, removed or renamed since the listing, as its
-  // times tell. Only a listing of a directory left alone for a while before it was
-  // taken can tell: a change in the same clock tick as the one before it would not show.
-  bool Unchanged() const;
+  // With `keep`, only the names it passes are listed: the look-ups of names it would
+  // pass give the same answers, and the rest of a large directory costs no table.
+  explicit DirectoryIndex(std::string dir, bool (*keep)(std::string_view name) = nullptr);
 
   // The path of an existing entry `name`: an exact match first, else an entry equal
   // without regard to case (the first listed); nullopt when there is none.
@@ -54,20 +49,12 @@ class DirectoryIndex {
   void ForEachMatch(std::string_view name, Visit visit) const;
 
   std::string dir_;
-  // The directory's identity and times when listed; none when they cannot vouch for it.
-  struct Stamp {
-    dev_t device;
-    ino_t inode;
-    timespec modified, changed;
-    bool operator==(const Stamp& o) const;
-  };
-  static std::optional<Stamp> StampOf(const std::string& dir);
-  std::optional<Stamp> stamp_;
-  // The listed names one after another, their entries in listing order, and an open
-  // table of the first entry of each group of names equal without regard to case.
-  std::string names_;
-  std::vector<Listed> listed_;
-  std::vector<uint32_t> slots_;  // an entry's index + 1; 0: empty
+  std::string names_;           // the listed names one after another
+  std::vector<Listed> listed_;  // in listing order
+  // An open table of the first entry of each group of names equal without regard to
+  // case. A slot holds the name's hash in its high half and the entry's index + 1 in
+  // its low half (0: empty), so that a probe that misses reads no entry.
+  std::vector<uint64_t> slots_;
   size_t mask_ = 0;
   std::unordered_map<std::string, std::vector<Added>> added_;  // by folded name
 };

@@ -33,7 +33,9 @@ void ProgressRelay::SetPosition(int position) {
     r.has_position = true;
     r.position = position;
   }
-  // Not woken for this: the calling thread looks every kPoll anyway.
+  // Positions and counts wake nobody: the calling thread looks every kPoll anyway, and
+  // a wake-up per report cost `apply` on 100,000 accounts a sixth of its time (0.224 s
+  // against 0.188 s, medians of 21 runs on two cores).
 }
 
 void ProgressRelay::SetCount(int count) {
@@ -43,6 +45,7 @@ void ProgressRelay::SetCount(int count) {
     r.has_count = true;
     r.count = count;
   }
+  // As for positions: no wake-up.
 }
 
 void ProgressRelay::Finish() {

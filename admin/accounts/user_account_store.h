@@ -2,11 +2,8 @@
 // is set up, written when the sheet applies its changes.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "admin/accounts/directory_index.h"
 
 #include "admin/accounts/consumed_file.h"
 #include "admin/accounts/file_warnings.h"
@@ -25,9 +22,6 @@ struct UserAccountStore {
   bool cut_short = false;         // an over-long line ended the reading: USERS.DAT is not rewritten
   bool cancelled = false;         // the progress asked to stop: USERS.DAT is not rewritten
   std::vector<Warning> warnings;  // to show once at set-up, in order
-  // The users directory as the update-file pass listed it: the mailbox step takes it
-  // instead of listing the directory again when nothing in it changed meanwhile.
-  std::unique_ptr<DirectoryIndex> users_listing;
 };
 
 // Reads USERS.DAT from `config_dir` and merges the update files found in `users_dir`

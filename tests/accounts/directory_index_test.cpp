@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -82,20 +80,13 @@ TEST(DirectoryIndexMissingTest, AnUnreadableDirectoryListsNothing) {
   EXPECT_TRUE(index.HasDirectory("X"));
 }
 
-// A listing vouches for its directory only when the directory had been left alone before
-// it was taken; then any entry made or removed afterwards shows.
-TEST(DirectoryIndexStampTest, TellsWhetherTheDirectoryChangedSinceTheListing) {
-  TempDir dir;
-  MakeDirs(dir / "a");
-  EXPECT_FALSE(DirectoryIndex(dir.path()).Unchanged());  // changed a moment ago
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  DirectoryIndex index(dir.path());
-  EXPECT_TRUE(index.Unchanged());
-  WriteFile(dir / "a/inside", "x");  // inside an entry: the directory itself is the same
-  EXPECT_TRUE(index.Unchanged());
-  MakeDirs(dir / "b");
-  EXPECT_FALSE(index.Unchanged());
-  EXPECT_FALSE(DirectoryIndex(dir / "missing/").Unchanged());
+// A listing of some names answers for those as a listing of all does.
+TEST_F(DirectoryIndexTest, AListingOfSomeNamesAnswersForThose) {
+  DirectoryIndex some(dir_.path(), [](std::string_view name) { return name.size() > 4; });
+  EXPECT_EQ(some.Find("ann.UPD"), dir_ / "ann.UPD");
+  EXPECT_EQ(some.Find("BOB.UPD"), dir_ / "bob.upd");
+  EXPECT_FALSE(some.Find("Carl"));
+  EXPECT_FALSE(some.HasDirectory("bob"));
 }
 
 }  // namespace

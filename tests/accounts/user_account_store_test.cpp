@@ -4,9 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "admin/accounts/password_encoding.h"
 #include "admin/accounts/users_file.h"
 #include "admin/accounts/welcome_message.h"
@@ -183,14 +180,13 @@ TEST_F(StoreTest, WelcomeMessageOnlyForANewMailbox) {
   EXPECT_EQ(ReadFile(users_ + "ann/" + kWelcomeMessageName), "read");
 }
 
-// The write takes the reading's listing of the users directory only while it still
-// stands: a mailbox removed in between is made again, with its welcome message.
+// The write lists the users directory itself: a mailbox removed after the reading is
+// made again, with its welcome message.
 TEST_F(StoreTest, MailboxRemovedAfterTheReadingIsMadeAgain) {
   WriteFile(config_ + "USERS.DAT", "EMailName1=ann\r\nDirectory1=ANN\r\n"
                                    "EMailName2=bob\r\nDirectory2=BOB\r\n");
   testing_support::MakeDirs(users_ + "ANN");
   testing_support::MakeDirs(users_ + "BOB");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the directory settles
   for (bool remove : {false, true}) {
     UserAccountStore store = ReadUserAccounts(config_, users_, nullptr);
     ASSERT_EQ(store.accounts.size(), 2u);
