@@ -27,6 +27,8 @@ Json AliasJson(const R& entry) { return FieldsJson<R>(entry, kRows); }
 bool ReadAliasesPart(DocumentReader& in, const Json& aliases, Document& d) {
   if (!aliases.is_array()) return in.Fail("aliases", "expected an array");
   std::unordered_set<std::string> seen;
+  seen.reserve(aliases.size());
+  d.aliases.reserve(aliases.size());
   for (size_t i = 0; i < aliases.size(); ++i) {
     const std::string path = At("aliases", i);
     R a;

@@ -67,6 +67,9 @@ bool ReadAccount(DocumentReader& in, const Json& j, const std::string& path, Doc
 bool ReadUsersPart(DocumentReader& in, const Json& users, Document& d) {
   if (!users.is_array()) return in.Fail("users", "expected an array");
   std::unordered_set<std::string> logins, stores;
+  logins.reserve(users.size());
+  stores.reserve(users.size());
+  d.users.reserve(users.size());
   for (size_t i = 0; i < users.size(); ++i) {
     DocAccount a;
     if (!ReadAccount(in, users[i], At("users", i), a)) return false;

@@ -43,6 +43,13 @@ void MakeSite(const std::string& base) {
 
 const std::string kHead = R"({"format": "tovik-configuration", "version": 1, )";
 
+// A settings object of `count` keys k0, k1, ... and then `repeated` once more.
+std::string ManyKeys(int count, const std::string& repeated) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += "\"k" + std::to_string(i) + "\": \"\", ";
+  return kHead + R"("settings": {)" + keys + "\"" + repeated + "\": \"\"}}";
+}
+
 std::string Schedule(const std::string& local, const std::string& waiting, const std::string& age) {
   return kHead + R"("schedule": {"process_local_every": )" + local +
          R"(, "inbound_pop": "polled", "process_remote_every": 60, "pop_with_smtp_connect": true,
@@ -97,6 +104,12 @@ TEST(TovikctlImportHostile, RefusedWholeWithThePathAndNothingWritten) {
        "users: the key 'users' is given twice\n"},
       {"a key given twice inside a list", kHead + R"("users": [{"login": "x", "login": "y"}]})",
        "users[0].login: the key 'login' is given twice\n"},
+      {"a key given twice in an object of many keys", ManyKeys(40, "k3"),
+       "settings.k3: the key 'k3' is given twice\n"},
+      {"the last of many keys given twice", ManyKeys(16, "k15"),
+       "settings.k15: the key 'k15' is given twice\n"},
+      {"a key given twice in an object of a few", ManyKeys(15, "k0"),
+       "settings.k0: the key 'k0' is given twice\n"},
       {"a setting given twice in another case",
        kHead + R"("settings": {"LogLevel": "None", "loglevel": "Verbose"}})",
        "settings.loglevel: LogLevel is given twice\n"},
