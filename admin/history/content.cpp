@@ -10,19 +10,49 @@
 
 namespace tovik::history {
 
-ContentId IdOf(std::string_view bytes) {
+namespace {
+
+ContentId Finished(crypto_generichash_state& state, size_t size) {
   unsigned char digest[32];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()),
-                     bytes.size(), nullptr, 0);
+  crypto_generichash_final(&state, digest, sizeof digest);
   static const char kHex[] = "0123456789abcdef";
   ContentId id;
   id.present = true;
-  id.size = bytes.size();
+  id.size = size;
   for (unsigned char c : digest) {
     id.hash += kHex[c >> 4];
     id.hash += kHex[c & 15];
   }
   return id;
+}
+
+void Update(crypto_generichash_state& state, std::string_view bytes) {
+  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()),
+                            bytes.size());
+}
+
+}  // namespace
+
+ContentId IdOf(std::string_view bytes) {
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, 32);
+  Update(state, bytes);
+  return Finished(state, bytes.size());
+}
+
+// The state after the head is a plain struct: a copy of it goes on with the other text.
+// On a 21 MB file changed near its end both ids take 32 ms instead of 60 ms, in its
+// middle 43 ms (bench/history/record_bench, BM_Ids*).
+void IdsOf(std::string_view a, std::string_view b, size_t common_head, ContentId& id_a,
+           ContentId& id_b) {
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, 32);
+  Update(state, a.substr(0, common_head));
+  crypto_generichash_state other = state;
+  Update(state, a.substr(common_head));
+  Update(other, b.substr(common_head));
+  id_a = Finished(state, a.size());
+  id_b = Finished(other, b.size());
 }
 
 ContentId IdOfFile(const std::optional<std::string>& bytes) { return bytes ? IdOf(*bytes) : Absent(); }
