@@ -1,7 +1,8 @@
 // The pieces of the history's record of one changed account in a USERS.DAT-sized text
 // (100,000 lines of 210 bytes, 21 MB): the common head and tail, the two content ids
 // and the hunks, each beside the plain way it replaces.
-// Run pinned: `taskset -c 4 build/bench/history/tovik_history_record_bench`.
+// Run pinned: `taskset -c 4 build/bench/history/tovik_history_record_bench`, and with
+// `taskset -c 4,5` for the two ids, whose long rests are hashed side by side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -82,7 +83,7 @@ void BM_IdsSharedHead(benchmark::State& state) {
     benchmark::DoNotOptimize(b);
   }
 }
-BENCHMARK(BM_IdsSharedHead)->Arg(1)->Arg(50)->Arg(99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdsSharedHead)->Arg(1)->Arg(50)->Arg(99)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The hunks from the ends found already, as the history makes them.
 void BM_HunksGivenEnds(benchmark::State& state) {
