@@ -38,7 +38,9 @@ Item FileItem(const std::string& rel, const std::string* before, const std::stri
     // rest of the run (a USERS.DAT with 1,000 update files merged: see bench/history).
     item.form = Item::Form::kAgainstAfter;
     item.payload = CompressAgainst(b, a);
-  } else if (IsText(b) && IsText(a)) {
+  } else if (IsText(b) && IsText(a.substr(ends.head))) {
+    // The head both share is looked at once: for a change near the end of a 21 MB file
+    // 1.0 ms instead of 2.0 ms (bench/history/record_bench, BM_IsText*).
     item.form = Item::Form::kDiff;
     item.payload = tovik::script::UnifiedDiffHunks(b, a, ends);
   } else {

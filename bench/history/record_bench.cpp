@@ -94,6 +94,22 @@ void BM_HunksGivenEnds(benchmark::State& state) {
 }
 BENCHMARK(BM_HunksGivenEnds)->Arg(1)->Arg(50)->Arg(99)->Unit(benchmark::kMillisecond);
 
+void BM_IsTextBoth(benchmark::State& state) {
+  const std::string after = After(Where(state));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tovik::history::IsText(Before()) && tovik::history::IsText(after));
+}
+BENCHMARK(BM_IsTextBoth)->Arg(1)->Arg(99)->Unit(benchmark::kMillisecond);
+
+void BM_IsTextSharedHead(benchmark::State& state) {
+  const std::string after = After(Where(state));
+  const size_t head = tovik::script::CommonHead(Before(), after);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tovik::history::IsText(Before()) &&
+                             tovik::history::IsText(std::string_view(after).substr(head)));
+}
+BENCHMARK(BM_IsTextSharedHead)->Arg(1)->Arg(99)->Unit(benchmark::kMillisecond);
+
 void BM_LineCountStdCount(benchmark::State& state) {
   const std::string_view text = Before();
   for (auto _ : state) benchmark::DoNotOptimize(std::count(text.begin(), text.end(), '\n'));

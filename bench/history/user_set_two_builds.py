@@ -7,9 +7,11 @@ BASE is a site made by `bench/accounts/make_site.py BASE 100000 1000 20000 1000 
 applied once (`tovikctl apply --base BASE`). Each round changes, with A then B (B then
 A on odd rounds), the full name of user000005 (near the end of USERS.DAT, which is in
 descending order) and of user099990 (near its start), each time to a name it does not
-have yet, so that every run records a change. Prints the median and the fastest of each.
+have yet, so that every run records a change. Prints the median wall and user CPU
+time of each.
 Run it pinned: `taskset -c 4,5 bench/history/user_set_two_builds.py ...`.
 """
+import os
 import statistics
 import subprocess
 import sys
@@ -17,9 +19,15 @@ import time
 
 
 def timed(args):
+    """The run's wall time and its user CPU time (the less noisy on a shared machine)."""
     start = time.perf_counter()
-    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit("%s exited %d" % (args[0], child.returncode))
+    return wall, usage.ru_utime
 
 
 def main():
@@ -35,10 +43,10 @@ def main():
                 times[(b, u)].append(timed([builds[b], "user", "set", u, "--base", base,
                                             "--full-name", "Name %d" % run]))
     for u in users:
-        a = statistics.median(times[("A", u)])
-        b = statistics.median(times[("B", u)])
-        print("%s: median A %.1f ms, B %.1f ms, B/A %.3f; fastest A %.1f ms, B %.1f ms" % (
-            u, a * 1000, b * 1000, b / a, min(times[("A", u)]) * 1000, min(times[("B", u)]) * 1000))
+        for what, k in (("wall", 0), ("user CPU", 1)):
+            a = statistics.median(t[k] for t in times[("A", u)])
+            b = statistics.median(t[k] for t in times[("B", u)])
+            print("%s %s: median A %.1f ms, B %.1f ms, B/A %.3f" % (u, what, a * 1000, b * 1000, b / a))
 
 
 if __name__ == "__main__":
