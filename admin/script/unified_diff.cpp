@@ -128,7 +128,8 @@ Window Compare(std::string_view before, std::string_view after, const CommonEnds
   // The tail may reach into the part of the line the head gave back.
   size_t tail = ends.tail;
   if (tail == shorter - ends.head)
-    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
       ++tail;
   size_t a_end = before.size() - tail, b_end = after.size() - tail;
   if (!(a_end == head || LineStart(before, a_end)) || !(b_end == head || LineStart(after, b_end))) {

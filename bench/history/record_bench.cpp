@@ -42,8 +42,8 @@ std::string After(double at) {
 // The byte loop the block search replaces: the lengths of the common head and tail.
 tovik::script::CommonEnds ByteLoopEnds(std::string_view a, std::string_view b) {
   const size_t shorter = std::min(a.size(), b.size());
-  size_t head = static_cast<size_t>(
-      std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin());
+  size_t head = static_cast<size_t>(std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first -
+                                    a.begin());
   size_t tail = static_cast<size_t>(
       std::mismatch(a.rbegin(), a.rbegin() + (shorter - head), b.rbegin()).first - a.rbegin());
   return {head, tail};
