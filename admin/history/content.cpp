@@ -56,8 +56,8 @@ ContentId IdOf(std::string_view bytes) {
 }
 
 // The state after the head is a plain struct: a copy of it goes on with the other text.
-// On a 21 MB file changed near its end both ids take 31 ms instead of 91 ms, changed in
-// its middle 47 ms instead of 84 ms (bench/history/record_bench, BM_Ids*, one core).
+// On a 21 MB file changed near its end both ids take 29 ms instead of 54 ms, changed in
+// its middle 42 ms instead of 57 ms (bench/history/record_bench, BM_Ids*, one core).
 void IdsOf(std::string_view a, std::string_view b, size_t common_head, ContentId& id_a,
            ContentId& id_b) {
   crypto_generichash_state state;
@@ -66,7 +66,7 @@ void IdsOf(std::string_view a, std::string_view b, size_t common_head, ContentId
   crypto_generichash_state other = state;
   const std::string_view a_rest = a.substr(common_head), b_rest = b.substr(common_head);
   // Two long rests are hashed side by side, b's on a thread of its own: a change near the
-  // start of a 21 MB file takes 45 ms instead of 90 ms (BM_IdsSharedHead/1 pinned to two
+  // start of a 21 MB file takes 43 ms instead of 58 ms (BM_IdsSharedHead/1 pinned to two
   // cores against one).
   std::thread side;
   if (std::min(a_rest.size(), b_rest.size()) >= kSideBySide && TwoCpus()) {
