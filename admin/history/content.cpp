@@ -1,28 +1,86 @@
 #include "admin/history/content.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <system_error>
+#include <thread>
 
 namespace tovik::history {
 
-ContentId IdOf(std::string_view bytes) {
+namespace {
+
+// The shorter rest from which the two are hashed side by side: below it the thread's
+// start counts for more than what it saves.
+constexpr size_t kSideBySide = size_t{1} << 20;
+
+// Whether this process may run on two CPUs at once: on one, the two halves only take
+// turns (BM_IdsSharedHead/1 pinned to one core: 79 ms against 73 ms for one thread).
+bool TwoCpus() {
+  cpu_set_t set;
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
+}
+
+ContentId Finished(crypto_generichash_state& state, size_t size) {
   unsigned char digest[32];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()),
-                     bytes.size(), nullptr, 0);
+  crypto_generichash_final(&state, digest, sizeof digest);
   static const char kHex[] = "0123456789abcdef";
   ContentId id;
   id.present = true;
-  id.size = bytes.size();
+  id.size = size;
   for (unsigned char c : digest) {
     id.hash += kHex[c >> 4];
     id.hash += kHex[c & 15];
   }
   return id;
+}
+
+void Update(crypto_generichash_state& state, std::string_view bytes) {
+  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()),
+                            bytes.size());
+}
+
+}  // namespace
+
+ContentId IdOf(std::string_view bytes) {
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, 32);
+  Update(state, bytes);
+  return Finished(state, bytes.size());
+}
+
+// The state after the head is a plain struct: a copy of it goes on with the other text.
+// On a 21 MB file changed near its end both ids take 29 ms instead of 54 ms, changed in
+// its middle 42 ms instead of 57 ms (bench/history/record_bench, BM_Ids*, one core).
+void IdsOf(std::string_view a, std::string_view b, size_t common_head, ContentId& id_a,
+           ContentId& id_b) {
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, 32);
+  Update(state, a.substr(0, common_head));
+  crypto_generichash_state other = state;
+  const std::string_view a_rest = a.substr(common_head), b_rest = b.substr(common_head);
+  // Two long rests are hashed side by side, b's on a thread of its own: a change near the
+  // start of a 21 MB file takes 43 ms instead of 58 ms (BM_IdsSharedHead/1 pinned to two
+  // cores against one).
+  std::thread side;
+  if (std::min(a_rest.size(), b_rest.size()) >= kSideBySide && TwoCpus()) {
+    try {
+      side = std::thread([&other, b_rest] { Update(other, b_rest); });
+    } catch (const std::system_error&) {
+      // No thread to be had: b's rest follows a's below.
+    }
+  }
+  Update(state, a_rest);
+  if (side.joinable()) side.join();
+  else Update(other, b_rest);
+  id_a = Finished(state, a.size());
+  id_b = Finished(other, b.size());
 }
 
 ContentId IdOfFile(const std::optional<std::string>& bytes) { return bytes ? IdOf(*bytes) : Absent(); }

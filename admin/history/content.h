@@ -17,6 +17,10 @@ struct ContentId {
 };
 
 ContentId IdOf(std::string_view bytes);
+// IdOf(a) and IdOf(b) of two texts that begin with the same `common_head` bytes, the
+// head hashed once.
+void IdsOf(std::string_view a, std::string_view b, size_t common_head, ContentId& id_a,
+           ContentId& id_b);
 inline ContentId Absent() { return {}; }
 ContentId IdOfFile(const std::optional<std::string>& bytes);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "admin/script/common_ends.h"
 #include "admin/script/unified_diff.h"
 #include "platform/write_plan.h"
 
@@ -16,33 +17,32 @@ namespace {
 // kept compressed against its new content instead of as a diff.
 constexpr size_t kLargeChange = size_t{1} << 20;
 
-// The bytes between the common head and tail of the two.
-size_t ChangedBytes(std::string_view a, std::string_view b) {
-  size_t shorter = std::min(a.size(), b.size());
-  size_t head = static_cast<size_t>(
-      std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin());
-  size_t tail = static_cast<size_t>(
-      std::mismatch(a.rbegin(), a.rbegin() + (shorter - head), b.rbegin()).first - a.rbegin());
-  return a.size() + b.size() - 2 * (head + tail);
-}
-
 // The change of one file, as the history keeps it.
 Item FileItem(const std::string& rel, const std::string* before, const std::string* after) {
   Item item;
   item.kind = Item::Kind::kFile;
   item.path = rel;
-  item.before = before ? IdOf(*before) : Absent();
-  item.after = after ? IdOf(*after) : Absent();
   const std::string_view b = before ? std::string_view(*before) : std::string_view();
   const std::string_view a = after ? std::string_view(*after) : std::string_view();
-  if (before && after && ChangedBytes(b, a) > kLargeChange) {
+  const script::CommonEnds ends = script::FindCommonEnds(b, a);
+  if (before && after) {
+    IdsOf(b, a, ends.head, item.before, item.after);
+  } else {
+    item.before = before ? IdOf(b) : Absent();
+    item.after = after ? IdOf(a) : Absent();
+  }
+  // The bytes between the common head and tail.
+  const size_t changed = b.size() + a.size() - 2 * (ends.head + ends.tail);
+  if (before && after && changed > kLargeChange) {
     // A rewrite of much of a large file: the line diff would take longer than all the
     // rest of the run (a USERS.DAT with 1,000 update files merged: see bench/history).
     item.form = Item::Form::kAgainstAfter;
     item.payload = CompressAgainst(b, a);
-  } else if (IsText(b) && IsText(a)) {
+  } else if (IsText(b) && IsText(a.substr(ends.head))) {
+    // The head both share is looked at once: for a change near the end of a 21 MB file
+    // 1.0 ms instead of 2.0 ms (bench/history/record_bench, BM_IsText*).
     item.form = Item::Form::kDiff;
-    item.payload = tovik::script::UnifiedDiffHunks(b, a);
+    item.payload = tovik::script::UnifiedDiffHunks(b, a, ends);
   } else {
     item.form = Item::Form::kWhole;
     item.payload = std::string(b);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "admin/script/common_ends.h"
 #include "admin/script/line_diff.h"
 
 namespace tovik::script {
@@ -44,6 +46,34 @@ class LineNumbers {
   std::vector<size_t> hashes_;
   size_t mask_ = 0;
 };
+
+// The LFs in `text`, eight bytes at a time: a byte of x = word ^ LFs is zero exactly where
+// the word has an LF, and the zero bytes' top bits are summed per byte lane (at most 255
+// words before the lanes are added up, so that none overflows). The hunks of a change at
+// the end of a 21 MB text take 2.5 ms instead of 15 ms with std::count
+// (bench/history/record_bench, BM_HunksGivenEnds/99).
+size_t CountLf(std::string_view text) {
+  constexpr uint64_t kLf = 0x0a0a0a0a0a0a0a0aULL, kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  const char* p = text.data();
+  size_t left = text.size(), count = 0;
+  while (left >= 8) {
+    const size_t words = std::min<size_t>(left / 8, 255);
+    uint64_t lanes = 0;
+    for (size_t i = 0; i < words; ++i, p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t x = word ^ kLf;
+      lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
+    }
+    constexpr uint64_t kEven = 0x00ff00ff00ff00ffULL, kShortOnes = 0x0001000100010001ULL;
+    const uint64_t pairs = (lanes & kEven) + ((lanes >> 8) & kEven);  // four 16-bit sums
+    count += static_cast<size_t>((pairs * kShortOnes) >> 48);
+    left -= words * 8;
+  }
+  for (; left > 0; --left, ++p) count += *p == '\n';
+  return count;
+}
 
 bool LineStart(std::string_view text, size_t pos) { return pos == 0 || text[pos - 1] == '\n'; }
 
@@ -86,18 +116,21 @@ struct Window {
   std::vector<uint8_t> removed, added;
 };
 
-Window Compare(std::string_view before, std::string_view after, int context) {
+Window Compare(std::string_view before, std::string_view after, const CommonEnds& ends,
+               int context) {
   // The common head and tail, by bytes, cut back to whole lines.
   const size_t shorter = std::min(before.size(), after.size());
-  size_t head = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first -
-                before.begin();
+  size_t head = ends.head;
   if (!LineStart(before, head)) {
     size_t lf = head >= 1 ? before.rfind('\n', head - 1) : std::string_view::npos;
     head = lf == std::string_view::npos ? 0 : lf + 1;
   }
-  size_t tail = std::mismatch(before.rbegin(), before.rbegin() + (shorter - head), after.rbegin())
-                    .first -
-                before.rbegin();
+  // The tail may reach into the part of the line the head gave back.
+  size_t tail = ends.tail;
+  if (tail == shorter - ends.head)
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+      ++tail;
   size_t a_end = before.size() - tail, b_end = after.size() - tail;
   if (!(a_end == head || LineStart(before, a_end)) || !(b_end == head || LineStart(after, b_end))) {
     size_t lf = before.find('\n', a_end);
@@ -108,7 +141,7 @@ Window Compare(std::string_view before, std::string_view after, int context) {
   Window w;
   const size_t from = LinesBack(before, head, context);
   const size_t to = LinesOn(before, a_end, context);
-  w.first_line = static_cast<size_t>(std::count(before.begin(), before.begin() + from, '\n'));
+  w.first_line = CountLf(before.substr(0, from));
   AppendLines(before, from, head, w.a);
   const size_t lead = w.a.size();
   w.b = w.a;
@@ -186,9 +219,14 @@ void AppendLine(std::string& out, char mark, std::string_view line) {
 }  // namespace
 
 std::string UnifiedDiffHunks(std::string_view before, std::string_view after, int context) {
-  if (before == after) return {};
+  return UnifiedDiffHunks(before, after, FindCommonEnds(before, after), context);
+}
+
+std::string UnifiedDiffHunks(std::string_view before, std::string_view after,
+                             const CommonEnds& ends, int context) {
+  if (before.size() == after.size() && ends.head == before.size()) return {};  // equal
   context = std::max(context, 0);
-  const Window w = Compare(before, after, context);
+  const Window w = Compare(before, after, ends, context);
   const std::vector<Change> changes = Changes(w);
   const size_t gap = 2 * static_cast<size_t>(context);
   std::string out;

@@ -6,10 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "admin/script/common_ends.h"
+
 namespace tovik::script {
 
 // The hunks of `before` against `after`; empty when the texts are equal.
 std::string UnifiedDiffHunks(std::string_view before, std::string_view after, int context = 3);
+// The same, from the texts' FindCommonEnds(before, after) found already.
+std::string UnifiedDiffHunks(std::string_view before, std::string_view after,
+                             const CommonEnds& ends, int context = 3);
 
 // "--- old_label\n+++ new_label\n" and the hunks; empty when the texts are equal.
 std::string UnifiedDiff(std::string_view before, std::string_view after,
