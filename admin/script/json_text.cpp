@@ -1,8 +1,12 @@
 #include "admin/script/json_text.h"
 
+#include <algorithm>
+
 namespace tovik::script {
 
 std::string BytesToJsonText(std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+    return std::string(bytes);  // ASCII reads the same in both
   std::string out;
   out.reserve(bytes.size());
   for (unsigned char c : bytes) {

@@ -202,7 +202,8 @@ bool TextToFileBytes(std::string_view text, std::string& bytes, std::string& pro
 std::string FileBytesToText(std::string_view bytes) {
   const Charset charset = Current();
   if (charset.form == Form::kBytes) return std::string(bytes);
-  return Utf8ToLocale(BytesToJsonText(bytes), charset);
+  std::string utf8 = BytesToJsonText(bytes);
+  return charset.form == Form::kUtf8 ? utf8 : Utf8ToLocale(utf8, charset);
 }
 
 bool TakeText(const std::string& arg, const std::string& what, const std::string& command,
