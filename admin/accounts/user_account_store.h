@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/accounts/consumed_file.h"
+#include "admin/accounts/directory_index.h"
 #include "admin/accounts/file_warnings.h"
 #include "admin/accounts/mailbox_step.h"
 #include "platform/file_system.h"
@@ -33,6 +34,9 @@ UserAccountStore ReadUserAccounts(const std::string& config_dir, const std::stri
 // accounts. Used by ReadUserAccounts.
 void MergeUpdateFiles(UserAccountStore& store, const std::string& users_dir,
                       ReadProgress* progress, platform::FileSystem& fs = platform::RealDisk());
+// The same with the update files of the users directory as `index` lists them.
+void MergeUpdateFiles(UserAccountStore& store, const DirectoryIndex& index,
+                      ReadProgress* progress, platform::FileSystem& fs);
 
 struct AccountsWriteResult {
   bool written = false;           // USERS.DAT was replaced
