@@ -46,6 +46,13 @@ int MailboxBlocked(const std::string& users_dir, const std::string& name) {
 MailboxStep::MailboxStep(std::string users_dir, WelcomeOptions options, platform::FileSystem& fs)
     : users_dir_(std::move(users_dir)), options_(std::move(options)), fs_(fs), index_(users_dir_) {}
 
+MailboxStep::MailboxStep(std::string users_dir, WelcomeOptions options, platform::FileSystem& fs,
+                         DirectoryIndex listing)
+    : users_dir_(std::move(users_dir)),
+      options_(std::move(options)),
+      fs_(fs),
+      index_(std::move(listing)) {}
+
 bool MailboxStep::ListsTemporaries() const {
   return index_.AnyListed([](std::string_view name) { return platform::IsTemporaryFileName(name); });
 }

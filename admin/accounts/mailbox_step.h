@@ -33,6 +33,9 @@ class MailboxStep {
   // files are made through `fs`.
   MailboxStep(std::string users_dir, WelcomeOptions options,
               platform::FileSystem& fs = platform::RealDisk());
+  // With the users directory as `listing` lists it.
+  MailboxStep(std::string users_dir, WelcomeOptions options, platform::FileSystem& fs,
+              DirectoryIndex listing);
 
   // The listing holds names of temporaries (a run cut off may have left mailboxes half
   // made under them).
