@@ -31,7 +31,9 @@ class LoggedProgress : public ReadProgress {
 
 // Accounts with every field in use here and there: optional lines present or not, flags
 // on and off, empty full names and directories, plain passwords to encode.
-std::string WrittenFile(int count) {
+// `descending` false: the same accounts in ascending order, as another program may
+// write them.
+std::string WrittenFile(int count, bool descending = true) {
   std::vector<UserAccount> accounts;
   for (int i = 0; i < count; ++i) {
     UserAccount a = NewUserAccount("user" + std::to_string(i));
@@ -51,6 +53,8 @@ std::string WrittenFile(int count) {
   std::sort(accounts.begin(), accounts.end(), [](const UserAccount& a, const UserAccount& b) {
     return LoginNameLess(a.login_name, b.login_name);
   });
+  // The writer writes from the last account to the first.
+  if (!descending) std::reverse(accounts.begin(), accounts.end());
   return FormatUsersFile(accounts);
 }
 
@@ -66,18 +70,23 @@ void ExpectSameAsByLines(const std::string& bytes, int cancel_after, const std::
 }
 
 TEST(UsersFileAsWritten, GivesWhatTheGeneralPassesGive) {
-  for (int count : {0, 1, 9, 99, 250, 1234}) {
-    SCOPED_TRACE(count);
-    ExpectSameAsByLines(WrittenFile(count), 1 << 30, "whole");
-  }
+  for (bool descending : {true, false})
+    for (int count : {0, 1, 2, 9, 99, 250, 1234}) {
+      SCOPED_TRACE(std::to_string(count) + (descending ? " descending" : " ascending"));
+      ExpectSameAsByLines(WrittenFile(count, descending), 1 << 30, "whole");
+    }
 }
 
 TEST(UsersFileAsWritten, ACancelLeavesWhatTheGeneralPassesLeave) {
-  const std::string bytes = WrittenFile(1234);
   // The scanning pass asks every 100 lines (about 140 times here), the loading pass at
   // the full names' cadence: cancels in both, at their first and last questions.
-  for (int after : {0, 1, 57, 139, 140, 141, 150, 200, 245})
-    ExpectSameAsByLines(bytes, after, "cancel after " + std::to_string(after));
+  for (bool descending : {true, false}) {
+    const std::string bytes = WrittenFile(1234, descending);
+    for (int after : {0, 1, 57, 139, 140, 141, 150, 200, 245})
+      ExpectSameAsByLines(bytes, after,
+                          "cancel after " + std::to_string(after) +
+                              (descending ? " descending" : " ascending"));
+  }
 }
 
 TEST(UsersFileAsWritten, AnythingLaidOutOtherwiseGoesToTheGeneralPasses) {
@@ -107,11 +116,11 @@ TEST(UsersFileAsWritten, AnythingLaidOutOtherwiseGoesToTheGeneralPasses) {
       {"CR inside a line", replaced("FullName1=", "FullName1=\r")},
       {"a comment line", replaced("[UserNames]\r\n", "[UserNames]\r\n;x\r\n")},
       {"no header", written.substr(13)},
-      {"names not descending", "[UserNames]\r\nEMailName1=a\r\nFullName1=\r\nDirectory1=A\r\n"
-                               "Password1=P\r\nEnabled1=No\r\nRemoteEnable1=No\r\nNetNotify1=No\r\n"
-                               "ForwardOn1=No\r\nKeepCopy1=No\r\nEMailName2=b\r\nFullName2=\r\n"
-                               "Directory2=B\r\nPassword2=P\r\nEnabled2=No\r\nRemoteEnable2=No\r\n"
-                               "NetNotify2=No\r\nForwardOn2=No\r\nKeepCopy2=No\r\n"},
+      {"names neither ascending nor descending", replaced("EMailName2=user8", "EMailName2=user0")},
+      {"names ascending, then not", [] {
+         std::string s = WrittenFile(30, false);
+         return s.replace(s.find("EMailName3=user10"), 17, "EMailName3=user00");
+       }()},
       {"names equal but for case",
        "[UserNames]\r\nEMailName1=A\r\nFullName1=\r\nDirectory1=A\r\nPassword1=P\r\nEnabled1=No\r\n"
        "RemoteEnable1=No\r\nNetNotify1=No\r\nForwardOn1=No\r\nKeepCopy1=No\r\nEMailName2=a\r\n"
