@@ -2,7 +2,8 @@
 """Adds long lists to a configuration document (as `tovikctl export` writes one), for the
 list import benchmark: ALIASES aliases, and LISTS AutoCC entries (every other one a
 mailing list), auto responders and POP connectors. PART limits the lists to one of
-aliases, autocc, responders, connectors ("all" for every list).
+aliases, autocc, responders, connectors ("all" for every list); "aliases-alone" gives a
+document of the aliases alone (no other part, so the import leaves the rest as it is).
 usage: add_lists.py IN OUT ALIASES LISTS [PART]"""
 import json
 import sys
@@ -14,7 +15,7 @@ accounts = max(1, len(d.get("users", [])))
 
 
 def wanted(name):
-    return part in ("all", name)
+    return part in ("all", name) or (part == "aliases-alone" and name == "aliases")
 
 
 if wanted("aliases"):
@@ -39,5 +40,7 @@ if wanted("connectors"):
                                "enforce_max": i % 2 == 0, "max_message_kb": 1024,
                                "directive": "mailbox", "local_mailbox": "user%06d" % (i % accounts),
                                "forward_to": ""} for i in range(lists)]
+if part == "aliases-alone":
+    d = {"format": d["format"], "version": d["version"], "aliases": d["aliases"]}
 with open(out, "w") as f:
     json.dump(d, f, indent=1)

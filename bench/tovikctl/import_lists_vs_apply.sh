@@ -1,7 +1,8 @@
 #!/bin/bash
 # Times `tovikctl import` of long alias, AutoCC, responder and connector lists into the
 # 100,000-account site, against `tovikctl apply` of the site it gives: all four lists
-# in one document, then each list alone. Best of ROUNDS, a fresh copy of the site for
+# in one document with the site's own export, then each list so, then a document of the
+# 100,000 aliases alone. Best of ROUNDS, a fresh copy of the site for
 # every import. Goal: each import within 2 times apply.
 # usage: import_lists_vs_apply.sh TOVIKCTL [ROUNDS] [ACCOUNTS] [ALIASES] [LISTS]
 set -euo pipefail
@@ -33,7 +34,7 @@ python3 "$HERE/../accounts/make_site.py" "$WORK/base" "$ACCOUNTS" 0 0 0 0
 
 printf 'accounts %d, aliases %d, AutoCC entries, responders and connectors %d each\n' \
   "$ACCOUNTS" "$ALIASES" "$LISTS"
-for part in all aliases autocc responders connectors; do
+for part in all aliases autocc responders connectors aliases-alone; do
   python3 "$HERE/add_lists.py" "$WORK/base.json" "$WORK/$part.json" "$ALIASES" "$LISTS" "$part"
   imports=() applies=()
   for _ in $(seq "$ROUNDS"); do
@@ -44,5 +45,5 @@ for part in all aliases autocc responders connectors; do
     timed applies "$TOVIKCTL" apply --base "$WORK/site"
   done
   I=$(best "${imports[@]}") A=$(best "${applies[@]}")
-  printf '%-11s import %8.3f s  apply %.3f s  import/apply %s\n' "$part" "$I" "$A" "$(ratio "$I" "$A")"
+  printf '%-13s import %8.3f s  apply %.3f s  import/apply %s\n' "$part" "$I" "$A" "$(ratio "$I" "$A")"
 done
