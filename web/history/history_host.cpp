@@ -18,12 +18,7 @@ namespace tovik::web {
 namespace {
 
 HttpResponse Html(bool tls, int status, std::string body) {
-  HttpResponse response;
-  response.status = status;
-  response.body = std::move(body);
-  response.Add("Content-Type", "text/html; charset=utf-8");
-  AddStandardHeaders(response, tls);
-  return response;
+  return HtmlPage(status, std::move(body), tls);
 }
 
 // The lock is held by another writer: said so, for the browser to try again.

@@ -10,12 +10,7 @@ namespace tovik::web {
 namespace {
 
 HttpResponse PageResponse(bool tls, int status, const HolderPageView& view) {
-  HttpResponse response;
-  response.status = status;
-  response.body = HolderPageHtml(view);
-  response.Add("Content-Type", "text/html; charset=utf-8");
-  AddStandardHeaders(response, tls);
-  return response;
+  return HtmlPage(status, HolderPageHtml(view), tls);
 }
 
 // The keys a change carries, for the log: never a value.

@@ -48,11 +48,17 @@ std::string_view StatusText(int status) {
 }
 
 HttpResponse StatusPage(int status, bool tls) {
+  std::string title = std::to_string(status) + " " + std::string(StatusText(status));
+  return HtmlPage(status,
+                  "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
+                      title + "</title></head><body><h1>" + title + "</h1></body></html>\n",
+                  tls);
+}
+
+HttpResponse HtmlPage(int status, std::string body, bool tls) {
   HttpResponse response;
   response.status = status;
-  std::string title = std::to_string(status) + " " + std::string(StatusText(status));
-  response.body = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
-                  title + "</title></head><body><h1>" + title + "</h1></body></html>\n";
+  response.body = std::move(body);
   response.Add("Content-Type", "text/html; charset=utf-8");
   AddStandardHeaders(response, tls);
   return response;

@@ -2,6 +2,7 @@
 // layer's own answers (413, 431, 408, 503 ...) use them too.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "web/server/http_types.h"
@@ -16,6 +17,9 @@ void AddStandardHeaders(HttpResponse& response, bool tls, Caching caching = Cach
 
 // A short HTML page for `status` with the standard headers.
 HttpResponse StatusPage(int status, bool tls);
+
+// The HTML page `body` answered with `status` and the standard headers.
+HttpResponse HtmlPage(int status, std::string body, bool tls);
 
 // "Not Found" for 404 and the rest.
 std::string_view StatusText(int status);

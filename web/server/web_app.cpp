@@ -194,12 +194,7 @@ std::optional<Session> WebApp::CurrentSession(const HttpRequest& request) {
 }
 
 HttpResponse WebApp::Page(bool tls, int status, std::string html) {
-  HttpResponse response;
-  response.status = status;
-  response.body = std::move(html);
-  response.Add("Content-Type", "text/html; charset=utf-8");
-  AddStandardHeaders(response, tls);
-  return response;
+  return HtmlPage(status, std::move(html), tls);
 }
 
 HttpResponse WebApp::ShowHome(const HttpRequest& request) {

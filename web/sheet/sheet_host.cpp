@@ -11,13 +11,7 @@
 namespace tovik::web {
 namespace {
 
-HttpResponse HtmlResponse(bool tls, std::string body) {
-  HttpResponse response;
-  response.body = std::move(body);
-  response.Add("Content-Type", "text/html; charset=utf-8");
-  AddStandardHeaders(response, tls);
-  return response;
-}
+HttpResponse HtmlResponse(bool tls, std::string body) { return HtmlPage(200, std::move(body), tls); }
 
 std::string WithSeparator(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
