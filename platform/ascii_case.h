@@ -37,4 +37,12 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CompareIgnoringCase(a, b) == 0;
 }
 
+// FNV-1a over the folded bytes, its high bits mixed down: texts equal without regard to
+// case hash alike, for open tables keyed by such texts.
+inline unsigned long long FoldedHash(std::string_view text) {
+  unsigned long long h = 14695981039346656037ull;
+  for (char c : text) h = (h ^ FoldAscii(static_cast<unsigned char>(c))) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
 }  // namespace platform

@@ -24,12 +24,7 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// FNV-1a over the folded bytes: names equal without regard to case hash alike.
-uint64_t FoldedHash(std::string_view name) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : name) h = (h ^ platform::FoldAscii(static_cast<unsigned char>(c))) * 1099511628211ull;
-  return h ^ (h >> 29);
-}
+using platform::FoldedHash;
 
 constexpr uint64_t kTagBits = ~uint64_t{UINT32_MAX};
 

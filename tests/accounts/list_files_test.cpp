@@ -32,6 +32,10 @@ TEST(ParseAliasFile, Cases) {
       {"repeats listed", "AliasMap1=a\r\nAlias1=x\r\nAlias1=y\r\n", {{"a", "x"}, {"a", "y"}}},
       {"last line without break", "AliasMap1=a\r\nAlias1=x", {{"a", "x"}}},
       {"indented and comments", " AliasMap1=a\r\n#Alias1=x\r\nAlias1=x\r\n", {}},
+      {"an AliasMap line as the Alias line of a map's map", "AliasMapMap1=m\r\nAliasMap1=x\r\n",
+       {{"m", "x"}}},
+      {"partner read before an unrelated map", "AliasMap1=a\r\nAliasMap2=b\r\nAlias1=x\r\n",
+       {{"a", "x"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseAliasFile(c.bytes).entries, c.expected) << c.name;
 }
