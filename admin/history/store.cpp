@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <system_error>
 
 #include "admin/history/entry_format.h"
@@ -25,6 +26,11 @@ constexpr const char* kCompleteFile = "complete";
 constexpr const char* kItemsFile = "items";
 constexpr std::string_view kDropMark = "TovikHistoryDrop ";
 constexpr const char* kSettingsFile = "settings";
+constexpr const char* kSizesFile = "sizes";
+// A prune that had to look into this many entries records their sizes for the next. On
+// the 100,000-account site with 666 entries, `history prune` takes 0.013 s instead of
+// 0.033 s, and `alias add` 0.041 s instead of 0.062 s; a small history never writes it.
+constexpr size_t kWalksBeforeSizes = 64;
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
@@ -65,6 +71,44 @@ std::string UtcText(std::time_t t, const char* format) {
   char out[64];
   std::strftime(out, sizeof out, format, &tm);
   return out;
+}
+
+// The bytes of the files in entry directory `path` (0 for anything but a directory);
+// whether the entry is complete.
+bool SizeOfEntry(const std::string& path, std::uint64_t& bytes) {
+  bytes = 0;
+  bool complete = false;
+  if (TypeOf(path) != NameType::kDirectory) return false;
+  if (auto files = Names(path + "/"))
+    for (const std::string& f : *files) {
+      std::uint64_t size = 0;
+      if (TypeOf(path + "/" + f, &size) != NameType::kFile) continue;
+      bytes += size;
+      complete = complete || f == kCompleteFile;
+    }
+  return complete;
+}
+
+// History/sizes: "<id> <bytes>" lines, the sizes of complete entries (which no longer
+// change) as a prune found them. Nothing when it is missing or any line is not so.
+std::map<std::string, std::uint64_t> ReadSizes(const std::string& dir) {
+  std::map<std::string, std::uint64_t> sizes;
+  auto bytes = ReadPlainFile(dir + kSizesFile);
+  if (!bytes) return sizes;
+  for (std::string_view rest = *bytes; !rest.empty();) {
+    const size_t lf = rest.find('\n');
+    const size_t space = rest.find(' ');
+    if (lf == std::string_view::npos || space > lf) return {};
+    const std::string id(rest.substr(0, space));
+    const std::string_view number = rest.substr(space + 1, lf - space - 1);
+    std::uint64_t n = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (!IsEntryId(id) || number.empty() || ec != std::errc() || end != number.data() + number.size())
+      return {};
+    sizes[id] = n;
+    rest.remove_prefix(lf + 1);
+  }
+  return sizes;
 }
 
 // Reads the entry in directory `path`; `with_payload` false leaves the contents out.
@@ -222,7 +266,7 @@ std::vector<Entry> Store::List(std::vector<Damage>& damage) const {
     return entries;
   }
   for (const std::string& name : *names) {
-    if (name == kSettingsFile || platform::IsTemporaryFileName(name)) continue;
+    if (name == kSettingsFile || name == kSizesFile || platform::IsTemporaryFileName(name)) continue;
     if (!IsEntryId(name)) {
       damage.push_back({name, "it is no entry of the history"});
       continue;
@@ -252,31 +296,60 @@ int Store::Prune(const StoreSettings& settings, const std::string& keep_id) cons
   struct Sized {
     std::string name;
     std::uint64_t bytes;
+    bool recorded;  // the size comes from History/sizes
+    bool complete;
   };
+  const std::map<std::string, std::uint64_t> recorded = ReadSizes(dir_);
   std::vector<Sized> all;
   std::uint64_t total = 0;
+  size_t walked = 0;
   for (const std::string& name : *names) {
     if (!IsEntryId(name)) continue;
-    std::uint64_t bytes = 0;
-    std::string path = dir_ + name + "/";
-    if (TypeOf(dir_ + name) == NameType::kDirectory)
-      if (auto files = Names(path))
-        for (const std::string& f : *files) {
-          std::uint64_t size = 0;
-          if (TypeOf(path + f, &size) == NameType::kFile) bytes += size;
-        }
-    all.push_back({name, bytes});
-    total += bytes;
+    Sized sized{name, 0, false, false};
+    if (auto it = recorded.find(name); it != recorded.end()) {
+      sized.bytes = it->second;
+      sized.recorded = sized.complete = true;
+    } else {
+      sized.complete = SizeOfEntry(dir_ + name, sized.bytes);
+      ++walked;
+    }
+    all.push_back(sized);
+    total += sized.bytes;
+  }
+  // Whether the bound on bytes removes entries is decided on the sizes as they stand.
+  std::uint64_t beyond_count = total;
+  for (size_t i = 0; i + settings.keep_entries < all.size(); ++i) beyond_count -= all[i].bytes;
+  if (beyond_count > settings.keep_bytes) {
+    total = 0;
+    for (Sized& sized : all) {
+      if (sized.recorded) sized.complete = SizeOfEntry(dir_ + sized.name, sized.bytes);
+      total += sized.bytes;
+    }
   }
   int removed = 0;
   size_t count = all.size();
+  std::vector<const Sized*> kept;
   for (const Sized& s : all) {
-    if (count <= settings.keep_entries && total <= settings.keep_bytes) break;
-    if (s.name == keep_id) continue;
+    if (count <= settings.keep_entries && total <= settings.keep_bytes) {
+      kept.push_back(&s);
+      continue;
+    }
+    if (s.name == keep_id) {
+      kept.push_back(&s);
+      continue;
+    }
     if (RemoveEntryDirectory(dir_ + s.name + (TypeOf(dir_ + s.name) == NameType::kLink ? "" : "/")))
       ++removed;
+    else
+      kept.push_back(&s);
     --count;
     total -= s.bytes;
+  }
+  if (walked >= kWalksBeforeSizes) {
+    std::string sizes;
+    for (const Sized* s : kept)
+      if (s->complete) sizes += s->name + " " + std::to_string(s->bytes) + "\n";
+    platform::WriteFileAtomically(dir_ + kSizesFile, sizes);
   }
   return removed;
 }

@@ -2,6 +2,8 @@
 // reads), one directory per entry, named by its identifier so that names sort by time:
 //
 //   History/settings               optional: Record=Yes|No, KeepEntries=N, KeepMegabytes=N
+//   History/sizes                  written by a prune: the sizes of complete entries, so
+//                                  that the next need not look into each
 //   History/<id>/entry             who, when, with what (entry_format.h)
 //   History/<id>/items             the files and directories the change made, one after
 //                                  another, each written before its file is replaced

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -261,6 +262,40 @@ TEST(HistoryStore, SettingsTurnRecordingOffAndBoundTheEntries) {
   std::string problem;
   EXPECT_EQ(store.ReadSettings(&problem).keep_entries, StoreSettings().keep_entries);
   EXPECT_NE(problem.find("KeepEntries=lots"), std::string::npos);
+}
+
+TEST(HistoryStore, ALongHistoryIsPrunedFromRecordedSizesCheckedBeforeTheyRemoveAnything) {
+  TempDir site;
+  Store store(site.path());
+  std::vector<std::string> ids;
+  for (int i = 0; i < 70; ++i)
+    ids.push_back(Record(store, {FileChange("Config/A.DAT", "a\n", "b" + std::to_string(i) + "\n")}));
+  StoreSettings settings;
+  EXPECT_EQ(store.Prune(settings, ids.back()), 0);
+  const std::string sizes = ReadFile(site / "History/sizes");
+  EXPECT_EQ(std::count(sizes.begin(), sizes.end(), '\n'), 70);
+  std::vector<Damage> damage;
+  auto listed = store.List(damage);
+  EXPECT_EQ(listed.size(), 70u);
+  EXPECT_TRUE(damage.empty());  // the record is no entry, and no damage either
+  std::uint64_t total = 0;
+  for (const Entry& e : listed) total += e.bytes;
+
+  // A record that says more than the bound is looked at again before anything goes.
+  WriteFile(site / "History/sizes", ids[0] + " 999999999999\n" + sizes.substr(sizes.find('\n') + 1));
+  settings.keep_bytes = total;
+  EXPECT_EQ(store.Prune(settings, ids.back()), 0);
+  // The bound on bytes removes the oldest first.
+  settings.keep_bytes = total - 1;
+  EXPECT_EQ(store.Prune(settings, ids.back()), 1);
+  // A record that cannot be read is left aside.
+  WriteFile(site / "History/sizes", "garbage\n");
+  settings.keep_bytes = total - listed[0].bytes - 1;
+  EXPECT_EQ(store.Prune(settings, ids.back()), 1);
+  listed = store.List(damage);
+  ASSERT_EQ(listed.size(), 68u);
+  EXPECT_EQ(listed.front().id, ids[2]);
+  EXPECT_TRUE(damage.empty());
 }
 
 }  // namespace
