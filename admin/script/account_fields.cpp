@@ -80,14 +80,16 @@ nlohmann::ordered_json AccountJson(const tovik::UserAccount& a, const std::strin
   return j;
 }
 
-std::string AccountLine(const tovik::UserAccount& a) {
-  std::string line = FileBytesToText(a.login_name);
+void AppendAccountLine(std::string& out, const tovik::UserAccount& a, const LocaleTextWriter& text) {
+  text.Append(out, a.login_name);
   for (const AccountField& row : kAccountFields) {
     if (!row.listed) continue;
-    line += '\t';
-    line += row.kind == K::kFlag ? (a.*row.check ? "yes" : "no") : FileBytesToText(a.*row.text);
+    out += '\t';
+    if (row.kind == K::kFlag)
+      out += a.*row.check ? "yes" : "no";
+    else
+      text.Append(out, a.*row.text);
   }
-  return line;
 }
 
 }  // namespace tovik::script

@@ -16,6 +16,7 @@
 
 #include "admin/accounts/accounts_page.h"
 #include "admin/accounts/user_account.h"
+#include "admin/script/locale_text.h"
 
 namespace tovik::script {
 
@@ -100,8 +101,9 @@ void ClickAccountRow(tovik::CPropPageAccounts& page, int row);
 nlohmann::ordered_json AccountJson(const tovik::UserAccount& account,
                                    const std::string* password_stored = nullptr);
 
-// One line of `user list`: the listed fields separated by tabs, texts in the locale's
-// character set, ticks as yes or no.
-std::string AccountLine(const tovik::UserAccount& account);
+// Appends one line of `user list` (without its line end): the listed fields separated
+// by tabs, texts in the locale's character set, ticks as yes or no.
+void AppendAccountLine(std::string& out, const tovik::UserAccount& account,
+                       const LocaleTextWriter& text);
 
 }  // namespace tovik::script

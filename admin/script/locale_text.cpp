@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -204,6 +205,26 @@ std::string FileBytesToText(std::string_view bytes) {
   if (charset.form == Form::kBytes) return std::string(bytes);
   std::string utf8 = BytesToJsonText(bytes);
   return charset.form == Form::kUtf8 ? utf8 : Utf8ToLocale(utf8, charset);
+}
+
+LocaleTextWriter::LocaleTextWriter() {
+  Charset charset = Current();
+  form_ = static_cast<int>(charset.form);
+  codeset_ = std::move(charset.codeset);
+}
+
+LocaleTextWriter::~LocaleTextWriter() = default;
+
+void LocaleTextWriter::Append(std::string& out, std::string_view bytes) const {
+  const Form form = static_cast<Form>(form_);
+  if (form == Form::kBytes ||
+      (form == Form::kUtf8 &&
+       std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))) {
+    out.append(bytes);  // ASCII reads the same in UTF-8
+    return;
+  }
+  std::string utf8 = BytesToJsonText(bytes);
+  out += form == Form::kUtf8 ? utf8 : Utf8ToLocale(utf8, {form, codeset_});
 }
 
 bool TakeText(const std::string& arg, const std::string& what, const std::string& command,

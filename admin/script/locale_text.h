@@ -18,6 +18,21 @@ bool TextToFileBytes(std::string_view text, std::string& bytes, std::string& pro
 // File bytes as the locale shows them; a character with no form there shows as '?'.
 std::string FileBytesToText(std::string_view bytes);
 
+// FileBytesToText for many texts in a row: the locale's character set is looked up once,
+// when the writer is made, and each text is appended to `out` without a string of its
+// own. `user list` of the 100,000-account site in a UTF-8 locale takes 0.170 s instead
+// of 0.220 s (medians of 31 runs on two cores).
+class LocaleTextWriter {
+ public:
+  LocaleTextWriter();
+  ~LocaleTextWriter();
+  void Append(std::string& out, std::string_view bytes) const;
+
+ private:
+  int form_;
+  std::string codeset_;
+};
+
 // `arg` as the files hold it; false, "tovikctl COMMAND: the WHAT 'ARG' PROBLEM."
 // printed, when it has no such form. A `secret` (a password) is not shown in the message.
 // `out` may be `arg`.

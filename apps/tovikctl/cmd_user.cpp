@@ -85,7 +85,11 @@ int List(const Args& args) {
       return 0;
     }
     std::string out;
-    for (const auto& a : accounts) out += AccountLine(a) + "\n";
+    const LocaleTextWriter text;
+    for (const auto& a : accounts) {
+      AppendAccountLine(out, a, text);
+      out += '\n';
+    }
     std::cout << out;
     return 0;
   }, AccountPages());
