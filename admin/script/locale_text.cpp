@@ -201,10 +201,9 @@ bool TextToFileBytes(std::string_view text, std::string& bytes, std::string& pro
 }
 
 std::string FileBytesToText(std::string_view bytes) {
-  const Charset charset = Current();
-  if (charset.form == Form::kBytes) return std::string(bytes);
-  std::string utf8 = BytesToJsonText(bytes);
-  return charset.form == Form::kUtf8 ? utf8 : Utf8ToLocale(utf8, charset);
+  std::string text;
+  LocaleTextWriter().Append(text, bytes);
+  return text;
 }
 
 LocaleTextWriter::LocaleTextWriter() {
