@@ -73,6 +73,11 @@ std::string UtcText(std::time_t t, const char* format) {
   return out;
 }
 
+bool ParseCount(const std::string& text, std::uint64_t& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
 // The bytes of the files in entry directory `path` (0 for anything but a directory);
 // whether the entry is complete.
 bool SizeOfEntry(const std::string& path, std::uint64_t& bytes) {
@@ -100,10 +105,8 @@ std::map<std::string, std::uint64_t> ReadSizes(const std::string& dir) {
     const size_t space = rest.find(' ');
     if (lf == std::string_view::npos || space > lf) return {};
     const std::string id(rest.substr(0, space));
-    const std::string_view number = rest.substr(space + 1, lf - space - 1);
     std::uint64_t n = 0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
-    if (!IsEntryId(id) || number.empty() || ec != std::errc() || end != number.data() + number.size())
+    if (!IsEntryId(id) || !ParseCount(std::string(rest.substr(space + 1, lf - space - 1)), n))
       return {};
     sizes[id] = n;
     rest.remove_prefix(lf + 1);
@@ -191,11 +194,6 @@ bool RemoveEntryDirectory(const std::string& path) {
   if (!names) return false;
   for (const std::string& n : *names) ::unlink((path + n).c_str());  // a link goes, not its target
   return ::rmdir(path.c_str()) == 0;
-}
-
-bool ParseCount(const std::string& text, std::uint64_t& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
 }  // namespace
