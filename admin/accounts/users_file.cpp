@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "admin/accounts/key_names.h"
@@ -74,9 +75,27 @@ bool RunPass(std::string_view bytes, bool empty_after_trim, ParsedUsers& out, Ap
   return true;
 }
 
+// The first sixteen bytes of `text` (folded when `fold`), big-endian in two words, zeros
+// after its end: a < b of two heads means the texts compare so too; equal heads say
+// nothing.
+using Head = std::pair<std::uint64_t, std::uint64_t>;
+Head HeadOf(std::string_view text, bool fold) {
+  std::uint64_t words[2] = {0, 0};
+  for (size_t i = 0; i < 16; ++i) {
+    unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    words[i / 8] = words[i / 8] << 8 | (fold ? platform::FoldAscii(c) : c);
+  }
+  return {words[0], words[1]};
+}
+
 // An EmailName line of pass 1: its texts view the file's bytes, or `held` for a line the
-// reader had to copy.
+// reader had to copy. The folded head of the name is kept beside them, so that most
+// comparisons of the sort do not reach into the file's bytes all over memory; so are the
+// suffixes' heads in pass 2. 100,000 shuffled accounts read in 145 ms instead of 279
+// (BM_ParseUsersFileShuffled); `user list` on such a site takes 0.276 s instead of 0.329
+// (medians of 21 runs, two cores).
 struct NamedAccount {
+  Head head;
   std::string_view login, suffix;
 };
 
@@ -87,7 +106,7 @@ struct NamedAccount {
 // BM_ParseUsersFileAsWritten).
 void SortByLoginName(std::vector<NamedAccount>& named) {
   auto less = [](const NamedAccount& a, const NamedAccount& b) {
-    return LoginNameLess(a.login, b.login);
+    return a.head != b.head ? a.head < b.head : LoginNameLess(a.login, b.login);
   };
   bool descending = true;
   for (size_t i = 1; i < named.size() && descending; ++i) descending = less(named[i], named[i - 1]);
@@ -169,7 +188,8 @@ ParsedUsers ParseUsersFileByLines(std::string_view bytes, ReadProgress* progress
       bytes, false, out,
       [&](std::string_view key, std::string_view value) {
         if (!KeyHasName(key, kEmailName)) return;
-        named.push_back({stable(value), stable(key.substr(kEmailName.size()))});
+        named.push_back(
+            {HeadOf(value, true), stable(value), stable(key.substr(kEmailName.size()))});
       },
       [&] {
         if (++lines % 100 != 0) return true;
@@ -198,14 +218,18 @@ ParsedUsers ParseUsersFileByLines(std::string_view bytes, ReadProgress* progress
   // The accounts by suffix in one sorted array (equal suffixes in list order) rather than
   // a hash table: the keys come in file order, so neighbouring lookups stay in a few
   // cached pages of a large file's index instead of a node per account.
+  // Each suffix's head beside it, as the names' in pass 1 (see NamedAccount).
   struct Suffix {
+    Head head;
     std::string_view text;
     UserAccount* account;
   };
-  auto by_text = [](const Suffix& a, const Suffix& b) { return a.text < b.text; };
+  auto by_text = [](const Suffix& a, const Suffix& b) {
+    return a.head != b.head ? a.head < b.head : a.text < b.text;
+  };
   std::vector<Suffix> by_suffix;
   by_suffix.reserve(out.accounts.size());
-  for (auto& a : out.accounts) by_suffix.push_back({a.key_suffix, &a});
+  for (auto& a : out.accounts) by_suffix.push_back({HeadOf(a.key_suffix, false), a.key_suffix, &a});
   std::stable_sort(by_suffix.begin(), by_suffix.end(), by_text);
   UserAccount* previous = nullptr;
   int full_names = 0;
@@ -223,7 +247,8 @@ ParsedUsers ParseUsersFileByLines(std::string_view bytes, ReadProgress* progress
           if (previous && previous->key_suffix == suffix) {
             account = previous;
           } else if (auto it = std::lower_bound(by_suffix.begin(), by_suffix.end(),
-                                                Suffix{suffix, nullptr}, by_text);
+                                                Suffix{HeadOf(suffix, false), suffix, nullptr},
+                                                by_text);
                      it != by_suffix.end() && it->text == suffix) {
             account = it->account;
           }

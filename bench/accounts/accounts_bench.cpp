@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,19 @@ void BM_ParseUsersFileAsWritten(benchmark::State& state) {
     benchmark::DoNotOptimize(tovik::ParseUsersFile(bytes, nullptr).accounts.size());
 }
 BENCHMARK(BM_ParseUsersFileAsWritten)->Unit(benchmark::kMillisecond);
+
+// A file another program wrote in no order: the accounts shuffled, so that the general
+// passes sort 100,000 names scattered over the file.
+void BM_ParseUsersFileShuffled(benchmark::State& state) {
+  std::ifstream in(Tree().root / "Config" / "USERS.DAT", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<tovik::UserAccount> accounts = tovik::ParseUsersFile(bytes, nullptr).accounts;
+  std::shuffle(accounts.begin(), accounts.end(), std::mt19937(7));
+  bytes = tovik::FormatUsersFile(accounts);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tovik::ParseUsersFile(bytes, nullptr).accounts.size());
+}
+BENCHMARK(BM_ParseUsersFileShuffled)->Unit(benchmark::kMillisecond);
 
 // The file's bytes for 100,000 accounts whose passwords are stored already.
 void BM_FormatUsersFile(benchmark::State& state) {

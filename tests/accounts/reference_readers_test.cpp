@@ -163,6 +163,30 @@ TEST(ReferenceReaders, UsersFileGivesTheSameAccounts) {
   EXPECT_GT(found, 300u);  // the files do make rows
 }
 
+// Names and key suffixes alike in their first eight bytes, where the reader's sort and
+// look-up must go on to the rest: case, bytes above 127, a name that is the start of
+// another.
+TEST(ReferenceReaders, UsersFileWithTextsAlikeInTheirFirstBytes) {
+  const char* logins[] = {"mailbox-beta",  "MAILBOX-alpha", "mailbox-Alpha", "mailbox",
+                          "mailbox\xe9x",  "mailboxA",      "mailbo",        "mailbox-alpha",
+                          "MAILBOX-ALPHA", "mailbox\x7fz",  "mailboxa"};
+  const char* suffixes[] = {"123456789", "123456780", "12345678", "1234567", "123456789a",
+                            "12345678A", "1234567890123"};
+  std::mt19937 rng(29);
+  auto pick = [&](auto& list) -> decltype(auto) { return list[rng() % std::size(list)]; };
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    for (int i = 0, lines = 1 + static_cast<int>(rng() % 40); i < lines; ++i) {
+      const std::string suffix = pick(suffixes);
+      if (rng() % 2)
+        bytes += "EMailName" + suffix + "=" + pick(logins) + "\r\n";
+      else
+        bytes += "FullName" + suffix + "=" + std::to_string(i) + "\r\n";
+    }
+    EXPECT_EQ(ParseUsersFile(bytes, nullptr).accounts, ReferenceUsers(bytes)) << bytes;
+  }
+}
+
 TEST(ReferenceReaders, AliasFileGivesTheSameRows) {
   std::mt19937 rng(23);
   std::vector<std::string> names = {"Alias", "AliasMap", "Alias", "AliasMapMap", "Other"};
