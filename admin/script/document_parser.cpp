@@ -1,5 +1,6 @@
 #include "admin/script/document_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -110,8 +111,30 @@ class Builder {
     }
     // Appended without the map's own search for the key: the key is new (see key()).
     auto& members = Members(frames_.back());
+    if (members.size() == members.capacity() && HoldsContainers(members)) Grow(members);
     members.emplace_back(frames_.back().key, std::move(value));
     return &members.back().second;
+  }
+
+  static bool HoldsContainers(const Json::object_t::Container& members) {
+    for (const auto& m : members)
+      if (m.second.is_structured()) return true;
+    return false;
+  }
+
+  // Room for twice the members, the values moved. The vector's own growth copies each
+  // member whole, as a pair with a constant key cannot be moved: each time the document's
+  // object grew, its parts were copied, all their accounts and aliases. Objects of plain
+  // values keep the vector's own growth, whose copies stay beside their object for the
+  // reading of the parts. A document of 100,000 accounts and as many aliases, its parts
+  // in the export's order: 511-522 ms instead of 785-873 (BM_ParseDocument). `tovikctl
+  // import` of the export of the 100,000-account site with 100,000 aliases added: 351 MB
+  // at its peak instead of 409, 2.09 s instead of 2.25 (medians of 9 runs, two cores).
+  static void Grow(Json::object_t::Container& members) {
+    Json::object_t::Container grown;
+    grown.reserve(std::max<size_t>(4, 2 * members.size()));
+    for (auto& m : members) grown.emplace_back(m.first, std::move(m.second));
+    members.swap(grown);
   }
 
   bool Add(Json&& value) {

@@ -17,10 +17,12 @@ std::string Number(int i, int width) {
   return std::string(static_cast<size_t>(width) - std::min<size_t>(n.size(), width), '0') + n;
 }
 
-// Laid out as `tovikctl export` writes a document.
+// Laid out as `tovikctl export` writes a document, its parts in the export's order.
 const std::string& Text() {
   static const std::string text = [] {
-    std::string t = "{\n \"format\": \"tovik-configuration\",\n \"version\": 1,\n \"users\": [\n";
+    std::string t =
+        "{\n \"format\": \"tovik-configuration\",\n \"version\": 1,\n \"settings\": {},\n"
+        " \"users\": [\n";
     for (int i = 0; i < kAccounts; ++i) {
       const std::string n = Number(i, 6);
       t += std::string(i ? ",\n" : "") + "  {\n   \"login\": \"user" + n +
@@ -34,7 +36,10 @@ const std::string& Text() {
     for (int i = 0; i < kAliases; ++i)
       t += std::string(i ? ",\n" : "") + "  {\n   \"alias\": \"Alias" + Number(i, 6) +
            "\",\n   \"address\": \"user" + Number(i % kAccounts, 6) + "\"\n  }";
-    t += "\n ]\n}\n";
+    // The other parts follow, as in an export of a site that has none of them.
+    t += "\n ],\n \"autocc\": [],\n \"responders\": [],\n"
+         " \"parsing_rules\": {\"destination\": [], \"source\": []},\n"
+         " \"domains\": {\"hosted\": [], \"remote\": []},\n \"replacement_rules\": []\n}\n";
     return t;
   }();
   return text;

@@ -24,6 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   FUZZ_CHECK(text.find('\0') == std::string_view::npos);
+  // A document taken is the tree the library's own parser builds from it.
+  bool same = false;
+  try {
+    same = json == nlohmann::ordered_json::parse(text);
+  } catch (const nlohmann::json::exception&) {
+  }
+  FUZZ_CHECK(same);
   Document document;
   std::string why;
   if (!ReadDocument(json, document, why)) {
