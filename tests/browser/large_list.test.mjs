@@ -69,7 +69,10 @@ test('the filter finds an account by part of its login or full name', async () =
   const filter = page.getByRole('searchbox', { name: 'Filter User Accounts' });
   for (const [typed, login] of [['002345', 'user002345'], ['NUMBER 1234', 'user001234']]) {
     await filter.fill(typed);
-    await eventually(async () => (await rowsShown()) === 'Rows 1–1 of 1', `the rows holding ${typed}`);
+    // Both filters find one row: the count alone would pass before the second one is shown.
+    await eventually(
+      async () => (await rowsShown()) === 'Rows 1–1 of 1' && (await shownLogins())[0] === login,
+      `the rows holding ${typed}`);
     assert.deepEqual(await shownLogins(), [login]);
   }
   await page.screenshot({ path: screenshotPath('accounts_filtered'), fullPage: true });
