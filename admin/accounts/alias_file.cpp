@@ -43,14 +43,17 @@ AliasList ParseAliasFile(std::string_view bytes) {
     for (size_t i = at; i < texts.size(); ++i)
       texts[i] = static_cast<char>(platform::FoldAscii(static_cast<unsigned char>(texts[i])));
     texts.append(value);
-    lines.push_back({at, static_cast<uint16_t>(suffix.size()), static_cast<uint16_t>(value.size())});
+    lines.push_back(
+        {at, static_cast<uint16_t>(suffix.size()), static_cast<uint16_t>(value.size())});
     if (KeyHasName(key, kAliasMapKey)) {
       const size_t rest = kAliasMapKey.size() - kAliasKey.size();  // "Map", folded as well
       maps.push_back({at + rest, static_cast<uint16_t>(suffix.size() - rest),
                       static_cast<uint16_t>(value.size())});
     }
   });
-  auto suffix_of = [&texts](const Setting& s) { return std::string_view(texts).substr(s.at, s.suffix_size); };
+  auto suffix_of = [&texts](const Setting& s) {
+    return std::string_view(texts).substr(s.at, s.suffix_size);
+  };
   auto value_of = [&texts](const Setting& s) {
     return std::string(texts, s.at + s.suffix_size, s.value_size);
   };
@@ -66,8 +69,8 @@ AliasList ParseAliasFile(std::string_view bytes) {
     map_suffix_starts_with_map = map_suffix_starts_with_map || suffix.starts_with(kFoldedMap);
     const uint64_t hash = platform::FoldedHash(suffix);
     for (size_t s = hash & mask;; s = (s + 1) & mask) {
-      if (slots[s] == 0 ||
-          ((slots[s] ^ hash) >> 32 == 0 && suffix_of(maps[(slots[s] & kIndexBits) - 1]) == suffix)) {
+      if (slots[s] == 0 || ((slots[s] ^ hash) >> 32 == 0 &&
+                            suffix_of(maps[(slots[s] & kIndexBits) - 1]) == suffix)) {
         slots[s] = (hash & ~kIndexBits) | (i + 1);
         break;
       }

@@ -264,7 +264,8 @@ std::vector<Entry> Store::List(std::vector<Damage>& damage) const {
     return entries;
   }
   for (const std::string& name : *names) {
-    if (name == kSettingsFile || name == kSizesFile || platform::IsTemporaryFileName(name)) continue;
+    if (name == kSettingsFile || name == kSizesFile || platform::IsTemporaryFileName(name))
+      continue;
     if (!IsEntryId(name)) {
       damage.push_back({name, "it is no entry of the history"});
       continue;

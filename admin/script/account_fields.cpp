@@ -80,7 +80,8 @@ nlohmann::ordered_json AccountJson(const tovik::UserAccount& a, const std::strin
   return j;
 }
 
-void AppendAccountLine(std::string& out, const tovik::UserAccount& a, const LocaleTextWriter& text) {
+void AppendAccountLine(std::string& out, const tovik::UserAccount& a,
+                       const LocaleTextWriter& text) {
   text.Append(out, a.login_name);
   for (const AccountField& row : kAccountFields) {
     if (!row.listed) continue;

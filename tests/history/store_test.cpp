@@ -269,7 +269,8 @@ TEST(HistoryStore, ALongHistoryIsPrunedFromRecordedSizesCheckedBeforeTheyRemoveA
   Store store(site.path());
   std::vector<std::string> ids;
   for (int i = 0; i < 70; ++i)
-    ids.push_back(Record(store, {FileChange("Config/A.DAT", "a\n", "b" + std::to_string(i) + "\n")}));
+    ids.push_back(
+        Record(store, {FileChange("Config/A.DAT", "a\n", "b" + std::to_string(i) + "\n")}));
   StoreSettings settings;
   EXPECT_EQ(store.Prune(settings, ids.back()), 0);
   const std::string sizes = ReadFile(site / "History/sizes");
